@@ -1,0 +1,21 @@
+#pragma once
+// The program's folder and files beside it.
+
+#include <QByteArray>
+#include <QString>
+
+// The executable's folder, ending in "/"; tests point it at a temporary folder.
+QString ProgramFolder();
+void SetProgramFolder(const QString& folder); // empty restores the real one
+
+// Windows-style attribute value: read-only 1, hidden 2, system 4 (never on Linux),
+// directory 16, archive 32 (a plain file that is not read-only still has it); -1 when missing.
+// Hidden means a name starting with a dot.
+int FileAttributeValue(const QString& path);
+
+// Writes to a temporary file in the same folder and renames it over the target, so the old
+// file stays intact when anything fails. ownerOnly makes the file readable by its owner only.
+bool AtomicWriteFile(const QString& path, const QByteArray& bytes, bool ownerOnly = false);
+
+// Test switch: every AtomicWriteFile fails half way through, as a full disk would.
+void SetWriteFaultForTests(bool fault);

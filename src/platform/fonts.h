@@ -1,0 +1,5 @@
+#pragma once
+// Registers the embedded fonts and maps the family names the layouts use onto them:
+// "Comic Sans MS" -> Comic Neue, "Arial" -> Liberation Sans, "Tahoma" -> DejaVu Sans.
+
+void RegisterFonts();

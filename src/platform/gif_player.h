@@ -1,0 +1,29 @@
+#pragma once
+// Animated GIF control: loads an animation from the resources and plays it in a loop.
+
+#include <QWidget>
+
+class QMovie;
+
+class GifPlayer : public QWidget {
+    Q_OBJECT
+public:
+    explicit GifPlayer(QWidget* parent = nullptr);
+    ~GifPlayer() override;
+
+    void LoadFromResource(const QString& name); // throws ResourceError when missing
+    void Clear();                               // drops the animation
+    void Start();
+    void Stop();
+    bool Animating() const;
+    bool HasAnimation() const;
+    int FrameCount() const;
+    QImage CurrentFrame() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QMovie* movie_ = nullptr;
+    class QBuffer* buffer_ = nullptr;
+};
