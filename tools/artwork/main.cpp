@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
         art::MakeCounters();
         art::MakeBackgrounds();
         art::MakeSounds();
+        art::MakeButtons();
         art::MakeSheet(QString::fromLocal8Bit(argv[2]));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "artwork: %s\n", e.what());

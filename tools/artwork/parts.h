@@ -5,6 +5,9 @@
 #include <QImage>
 #include <QString>
 
+#include <array>
+#include <vector>
+
 namespace art {
 
 // Pieces: set 1 glossy rounded squares, set 2 round gems; number 2..6; any size.
@@ -22,6 +25,9 @@ void MakeClub();       // account window pictures
 void MakeFlags();      // continent flag strips
 void MakeAnimations(); // GIFs
 void MakeSheet(const QString& buildDir);
+
+// Body row colours of the skinned button (rows 1..H-4 normal, 1..H-3 lit).
+std::vector<std::array<int, 3>> ButtonRowTable(int height, bool lit);
 
 // Parchment scroll pieces shared by several pictures.
 QImage ScrollImage(int w, int h, bool vertical, int seed);

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 
 #include <algorithm>
+#include <cmath>
 
 namespace art {
 
@@ -18,6 +19,65 @@ void Checker(QPainter& p, const QRect& r) {
         for (int x = r.left(); x < r.right(); x += 8)
             p.fillRect(x, y, 8, 8, ((x - r.left()) / 8 + (y - r.top()) / 8) % 2 ? QColor(200, 200, 200)
                                                                                    : QColor(236, 236, 236));
+    p.restore();
+}
+
+// Colour schemes as the button applies them (red, green, cyan, blue, yellow, magenta, orange).
+QRgb Scheme(QRgb c, int scheme) {
+    int r = qRed(c), g = qGreen(c), b = qBlue(c);
+    switch (scheme) {
+    case 1: std::swap(r, g); break;
+    case 2: { const int R = r; r = b; g = R; b = R; break; }
+    case 3: std::swap(r, b); break;
+    case 4: g = r; break;
+    case 5: b = r; break;
+    case 6:
+        if (r > g && r > b) {
+            b = int(std::nearbyint(b * 0.7));
+            g = b + int(std::nearbyint(std::abs(r - b) * 0.4));
+        }
+        break;
+    default: break;
+    }
+    return qRgba(r, g, b, qAlpha(c));
+}
+
+QImage SchemeImage(const QString& name, int scheme) {
+    QImage img = LastPng(name).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixel(x, y, Scheme(img.pixel(x, y), scheme));
+    return img;
+}
+
+// The button painted the way the game paints it.
+void DrawSkinnedButton(QPainter& p, QPoint at, int w, int h, int scheme, bool lit,
+                       const QString& caption, QColor captionColor) {
+    const int s = h == 30 ? 16 : h == 45 ? 26 : 34;
+    const QString prefix = h == 30 ? "R29" : h == 45 ? "R44" : "R59";
+    p.save();
+    p.translate(at);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.drawImage(0, 0, SchemeImage(prefix + "_Left" + (lit ? "L" : ""), scheme));
+    p.drawImage(w - s - 1, 0, SchemeImage(prefix + "_Right" + (lit ? "L" : ""), scheme));
+    const int n = int(std::nearbyint((w - 2 * s) / 2.0));
+    const QImage top = SchemeImage(lit ? "R29_TeloL1" : "R29_Telo1", scheme);
+    const QImage bottom = SchemeImage(lit ? "R29_TeloL1" : prefix + "_Telo2", scheme);
+    const int b = lit ? 1 : 2;
+    for (int i = 0; i < n; ++i) {
+        p.drawImage(s + 2 * i, 0, top);
+        p.drawImage(s + 2 * i, h - b - 1, bottom);
+    }
+    const auto rows = ButtonRowTable(h, lit);
+    for (int y = 1; y <= h - b - 2; ++y) {
+        const auto& c = rows[size_t(y - 1)];
+        p.setPen(QColor::fromRgba(Scheme(qRgb(c[0], c[1], c[2]), scheme)));
+        p.drawLine(s, y, w - s - 2, y);
+    }
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setFont(Comic(24));
+    p.setPen(captionColor);
+    p.drawText(QRect(0, 0, w, h), Qt::AlignCenter, caption);
     p.restore();
 }
 
@@ -67,6 +127,10 @@ QImage MainWindowMockup(int pieceSet) {
                 p.drawImage(at + QPoint(xs[i], 23), Digits("DigitsG", ds[i]));
         }
     }
+    const char* captions[4] = {"New Game", "Champions", "Options", "About"};
+    for (int i = 0; i < 4; ++i)
+        DrawSkinnedButton(p, QPoint(10, 185 + 45 * i), 150, 45, 0, i == 1, captions[i],
+                          i == 1 ? QColor(0, 255, 0) : QColor(255, 255, 0));
     p.drawImage(540, 80, LastPng("Svitok2"));
     p.drawImage(540 + 33, 80 + 26, LastPng("N3"));
     p.drawImage(540 + 77, 80 + 26, LastPng("N7"));
@@ -130,6 +194,20 @@ void MakeSheet(const QString& buildDir) {
     p.end();
     sheet.save(buildDir + "/contact_sheet.png");
     MainWindowMockup(1).save(buildDir + "/mockup1.png");
+    {
+        QImage buttons = QImage(RepoPath("resources/jpeg/BGA.jpg")).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter b;
+        Begin(b, buttons);
+        for (int scheme = 0; scheme < 7; ++scheme)
+            for (int lit = 0; lit < 2; ++lit) {
+                DrawSkinnedButton(b, QPoint(10 + 230 * lit, 10 + 70 * scheme), 100, 30, scheme, lit, "Ok", Qt::yellow);
+                DrawSkinnedButton(b, QPoint(115 + 230 * lit, 10 + 70 * scheme), 110, 45, scheme, lit, "Ok", Qt::cyan);
+            }
+        for (int lit = 0; lit < 2; ++lit)
+            DrawSkinnedButton(b, QPoint(10 + 230 * lit, 500), 200, 60, 3, lit, "Send", Qt::cyan);
+        b.end();
+        buttons.save(buildDir + "/buttons.png");
+    }
     MainWindowMockup(2).save(buildDir + "/mockup2.png");
 }
 
