@@ -17,3 +17,8 @@ QStringList StartedSounds();
 void ClearStartedSounds();
 // Test switch: no device is opened at all.
 void SetSoundMuted(bool muted);
+
+// Whether an audio device has been opened (never while muted, nor without a device).
+bool SoundDeviceOpen();
+// Bytes of converted sound still waiting in the device's queue; 0 without a device.
+unsigned QueuedSoundBytes();
