@@ -4,11 +4,12 @@
 
 #include <ostream>
 
-namespace {
-
-std::ostream& operator<<(std::ostream& os, const Rgb& c) {
+// Found by argument lookup when a failure prints a colour.
+static std::ostream& operator<<(std::ostream& os, const Rgb& c) {
     return os << '(' << c.r << ',' << c.g << ',' << c.b << ')';
 }
+
+namespace {
 
 struct RecolorCase {
     Rgb in;
