@@ -1,0 +1,66 @@
+#pragma once
+// The reference services behind the HTTP routes: club, World Top Ten, statistics, path list
+// and photos. Bodies and answers are byte strings; answers are Windows-1251.
+
+#include "database.h"
+#include "passwords.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zentiro {
+
+struct ServiceOptions {
+    std::filesystem::path dataDir;
+    int passwordIterations = 120000;
+};
+
+struct Reply {
+    std::string body;
+    std::string setCookie; // full Set-Cookie value, empty for none
+};
+
+class Services {
+public:
+    // Creates the data folder, the database, the photo folder and a default path list.
+    explicit Services(ServiceOptions options);
+
+    Reply Club(std::string_view body, std::string_view cookieHeader);
+    Reply WorldTopTen(std::string_view body, std::string_view cookieHeader);
+    Reply Statistics(std::string_view body);
+
+    // UTF-8 text of the operator's path list file; empty when it is missing.
+    std::optional<std::string> PathList() const;
+    // Bytes of the member's photo when it is a valid 200 x 250 JPEG.
+    std::optional<std::string> Photo(std::string_view nick) const;
+
+    // The operator books a payment; returns the new balance, or nothing for an unknown nick
+    // or an amount that is not positive or would overflow.
+    std::optional<std::int64_t> AdminCredit(std::string_view nick, std::int64_t amount);
+
+    const std::filesystem::path& PhotoFolder() const { return photoDir_; }
+    const std::filesystem::path& PathListFile() const { return pathListFile_; }
+
+    static constexpr const char* kSessionCookie = "zsid";
+
+private:
+    struct Session {
+        std::int64_t id;
+        std::int64_t memberId;
+    };
+
+    std::optional<Session> FindSession(std::string_view cookieHeader);
+
+    ServiceOptions options_;
+    std::filesystem::path photoDir_;
+    std::filesystem::path pathListFile_;
+    Database db_;
+    PasswordHasher hasher_;
+};
+
+bool ValidJpegPhoto(std::string_view bytes);
+
+} // namespace zentiro
