@@ -1,0 +1,82 @@
+#include "server_fixture.h"
+
+#include <jpeglib.h>
+
+#include <cstdio>
+#include <fstream>
+
+namespace zentiro::test {
+namespace {
+
+std::string EncodeJpeg(int width, int height) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            row[x * 3] = static_cast<unsigned char>(x);
+            row[x * 3 + 1] = static_cast<unsigned char>(y);
+            row[x * 3 + 2] = 128;
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::string bytes(reinterpret_cast<const char*>(buffer), size);
+    std::free(buffer);
+    return bytes;
+}
+
+class FilesTest : public ServerTest {
+protected:
+    void PutPhoto(const std::string& name, const std::string& bytes) {
+        std::ofstream(DataDir() / "photos" / name, std::ios::binary) << bytes;
+    }
+};
+
+TEST_F(FilesTest, PathListIsTheOperatorsFile) {
+    GameClient client = NewClient();
+    const Answer initial = client.Get("/paths.txt");
+    EXPECT_EQ(initial.status, 200);
+    // The default moves nothing: none of the keys the program looks for occurs.
+    for (const char* key : {"WTGamesPause", "WTGamesPatt", "StatPath", "AccPath",
+                            "DownLoad_Link_Zentiro", "Google_Play_Link_Zentiro", "NewsZentiro"})
+        EXPECT_EQ(initial.body.find(key), std::string::npos) << key;
+
+    std::ofstream(DataDir() / "paths.txt", std::ios::binary) << "WTGamesPause\nStatPath=abc#\n";
+    EXPECT_EQ(client.Get("/paths.txt").body, "WTGamesPause\nStatPath=abc#\n");
+}
+
+TEST_F(FilesTest, OnlyValidPhotosAreServed) {
+    const std::string photo = EncodeJpeg(200, 250);
+    PutPhoto("Bob.jpg", photo);
+    PutPhoto("Small.jpg", EncodeJpeg(100, 100));
+    PutPhoto("Cut.jpg", photo.substr(0, photo.size() / 2));
+    PutPhoto("Junk.jpg", "not a picture at all");
+    PutPhoto("a?b.jpg", photo);
+
+    GameClient client = NewClient();
+    const Answer served = client.Get("/photos/Bob.jpg");
+    EXPECT_EQ(served.status, 200);
+    EXPECT_EQ(served.body, photo);
+    EXPECT_EQ(client.Get("/photos/a%3Fb.jpg").status, 200); // the game encodes the nick
+    for (const char* path :
+         {"/photos/Small.jpg", "/photos/Cut.jpg", "/photos/Junk.jpg", "/photos/Nobody.jpg",
+          "/photos/..%2Fzentiro.db.jpg", "/photos/%2E%2E.jpg", "/photos/Bob.png"})
+        EXPECT_EQ(client.Get(path).status, 404) << path;
+}
+
+} // namespace
+} // namespace zentiro::test

@@ -1,0 +1,145 @@
+#include "server_fixture.h"
+
+#include "club/rating.h"
+#include "online/answers.h"
+
+#include <httplib.h>
+
+#include <cstdlib>
+#include <random>
+
+namespace zentiro::test {
+
+namespace {
+
+constexpr const char* kFormType = "application/x-www-form-urlencoded";
+
+Answer Convert(const httplib::Result& result) {
+    if (!result)
+        return {-1, {}};
+    return {result->status, result->body};
+}
+
+} // namespace
+
+Answer GameClient::PostBody(const std::string& path, const std::string& body) {
+    httplib::Client client("127.0.0.1", port_);
+    client.set_read_timeout(30);
+    httplib::Headers headers = {{"User-Agent", "ZentiroTest"}};
+    if (!cookie_.empty())
+        headers.emplace("Cookie", cookie_);
+    const auto result = client.Post(path.c_str(), headers, body, kFormType);
+    if (result && result->has_header("Set-Cookie")) {
+        const std::string value = result->get_header_value("Set-Cookie");
+        cookie_ = value.substr(0, value.find(';'));
+    }
+    return Convert(result);
+}
+
+Answer GameClient::PostFieldList(const std::string& path, const std::vector<std::string>& entries) {
+    return PostBody(path, EncodeFieldList(entries));
+}
+
+Answer GameClient::PostRawText(const std::string& path,
+                               const std::vector<std::pair<std::string, std::string>>& fields) {
+    return PostBody(path, JoinRawText(fields));
+}
+
+Answer GameClient::Get(const std::string& path) {
+    httplib::Client client("127.0.0.1", port_);
+    return Convert(client.Get(path.c_str()));
+}
+
+void ServerTest::SetUp() {
+    std::random_device random;
+    dataDir_ = std::filesystem::temp_directory_path() /
+               ("zentiro-server-test-" + std::to_string(random()) + std::to_string(random()));
+    // Few KDF rounds keep the tests quick; the hashing code is the same.
+    services_ = std::make_unique<Services>(ServiceOptions{dataDir_, 1000});
+    server_ = std::make_unique<HttpServer>(*services_, 16);
+    port_ = server_->Bind("127.0.0.1", 0);
+    ASSERT_GT(port_, 0);
+    thread_ = std::thread([this] { server_->Run(); });
+    // The listening socket exists already; wait until the accept loop runs.
+    for (int i = 0; i < 200 && NewClient().Get("/paths.txt").status != 200; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+void ServerTest::TearDown() {
+    if (server_)
+        server_->Stop();
+    if (thread_.joinable())
+        thread_.join();
+    server_.reset();
+    services_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir_, ec);
+}
+
+void ServerTest::CreateMember(const std::string& nick, const std::string& pw,
+                              const std::string& city) {
+    const Answer answer = NewClient().PostRawText("/club", {{"nick", nick},
+                                                            {"pw", pw},
+                                                            {"city", city},
+                                                            {"country1", "Russia"},
+                                                            {"country2", "1-001"},
+                                                            {"sex", "M"},
+                                                            {"email", "me@mail.ru"},
+                                                            {"dater", "15.12.2026"},
+                                                            {"R01", "xxx"},
+                                                            {"R02", "xxx"},
+                                                            {"R03", "xxx"},
+                                                            {"R04", "0"},
+                                                            {"R05", "0"},
+                                                            {"R06", "0"}});
+    ASSERT_EQ(answer.body, "ok") << nick;
+}
+
+GameClient ServerTest::LoggedIn(const std::string& nick, const std::string& pw) {
+    GameClient client = NewClient();
+    const Answer answer = client.PostFieldList("/club", {"nick=" + nick, "pw=" + pw, "label0=0"});
+    EXPECT_FALSE(AnswerHasWord(answer.body, "no")) << answer.body;
+    EXPECT_FALSE(client.Cookie().empty());
+    return client;
+}
+
+std::int64_t ServerTest::Balance(const std::string& nick) {
+    GameClient client = LoggedIn(nick);
+    const Answer answer = client.PostFieldList("/club", {"nick=" + nick, "labelzarnread=0"});
+    const auto fields = AnswerFirstRecord(answer.body, ' ');
+    EXPECT_EQ(fields.size(), 1u) << answer.body;
+    return fields.empty() ? -1 : std::strtoll(fields[0].c_str(), nullptr, 10);
+}
+
+void ServerTest::PlayRatedGame(const std::string& nick, int score, const std::string& pw) {
+    GameClient client = NewClient();
+    auto read = [&] {
+        const Answer answer =
+            client.PostFieldList("/club", {"nick=" + nick, "pw=" + pw, "vextabest=0"});
+        return AnswerFirstRecord(answer.body, ' ');
+    };
+    auto save = [&](int kon, int best, double rating, const std::vector<std::string>& record) {
+        return client
+            .PostRawText("/club", {{"nick", nick},
+                                   {"pw", pw},
+                                   {"vextakon", std::to_string(kon)},
+                                   {"vextabest", std::to_string(best)},
+                                   {"vextarating", RatingToWire(rating)},
+                                   {"vextaR1", record[3]},
+                                   {"vextaR2", record[4]}})
+            .body;
+    };
+    auto record = read();
+    ASSERT_GE(record.size(), 5u);
+    int kon = std::stoi(record[0]);
+    const int best = std::stoi(record[1]);
+    double rating = *WireToRating(record[2]);
+    ASSERT_EQ(save(kon + 1, best, RatingAfterNewGame(kon, rating), record), "ok");
+    record = read();
+    kon = std::stoi(record[0]);
+    rating = *WireToRating(record[2]);
+    ASSERT_EQ(save(kon, std::max(best, score), RatingAfterGameEnd(kon, score, rating), record),
+              "ok");
+}
+
+} // namespace zentiro::test
