@@ -1,10 +1,18 @@
+#include "game/main_window.h"
+#include "game/program_state.h"
+#include "platform/fonts.h"
+
 #include <QApplication>
-#include <QWidget>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QWidget window;
-    window.setFixedSize(700, 420);
-    window.show();
+    RegisterFonts();
+    QApplication::setApplicationName(QStringLiteral("Zentiro"));
+
+    ProgramState program;
+    // The windows that live for the whole run, in the order they are created.
+    TForm1 form1(program);
+
+    form1.show();
     return app.exec();
 }

@@ -1,0 +1,81 @@
+#pragma once
+// Drawing of the board, its pieces and the counters on the main window's images.
+
+#include "game/rules.h"
+
+#include <QImage>
+#include <QPoint>
+
+class Canvas;
+class PictureBox;
+
+// The images of the main window this view draws on.
+struct BoardControls {
+    PictureBox* Image1 = nullptr;     // the board
+    PictureBox* ImageG = nullptr;     // score counter
+    PictureBox* ImageR = nullptr;     // game clock
+    PictureBox* ImLost = nullptr;     // free-cells counter
+    PictureBox* ImageWhite = nullptr; // light cell picture, never shown
+    PictureBox* ImageBlack = nullptr; // dark cell picture, never shown
+};
+
+constexpr int CellPixels = 40;
+constexpr int GridOrigin = 21; // the frame around the grid, in pixels
+constexpr int PiecePixels = 32;
+constexpr int MaxShownScore = 999999;
+constexpr int MaxShownSeconds = 9 * 3600 + 59 * 60 + 59;
+
+// Top-left corner of a cell on the board image.
+inline QPoint CellOrigin(int col, int row) {
+    return QPoint((col - 1) * CellPixels + GridOrigin, (row - 1) * CellPixels + GridOrigin);
+}
+
+// The cell under a point of the board image; false for the frame and anything outside.
+bool CellAtPoint(int x, int y, int& col, int& row);
+
+// Left x of each digit position of the two counters; every digit's top is at DigitTop.
+constexpr int ScoreDigitX[6] = {16, 31, 46, 61, 76, 91};
+constexpr int ClockDigitX[5] = {16, 39, 54, 76, 91};
+constexpr int DigitTop = 23;
+constexpr int DigitWidth = 12;
+constexpr int DigitHeight = 17;
+constexpr QPoint ClockDots[4] = {{33, 27}, {33, 34}, {70, 27}, {70, 34}};
+
+// The digits a counter shows for a value, left to right, clamped to what fits.
+struct ClockDigits {
+    int hours, minutesTens, minutes, secondsTens, seconds;
+};
+ClockDigits ClockDigitsOf(int seconds);
+
+class BoardView {
+public:
+    BoardView(GameState& state, const BoardControls& controls);
+
+    void DrawEmptyCell(int col, int row);
+    // Mode 0: full size at (x, y); mode 1: stretched into (x, y)-(right, bottom).
+    void DrawPiece(int piece, int set, int x, int y, int mode, int right, int bottom,
+                   Canvas& canvas);
+    void DrawPieceAt(int col, int row, int piece);
+    void DrawPieceSized(int col, int row, int piece, int margin);
+
+    void ShowScoreDigit(int position, int digit);
+    void ShowScoreZeros(); // six zeros, refreshed
+    void CountScoreUp(int newScore);
+    void ShowClockDigit(int position, int digit);
+    void ShowClock(int seconds);
+    void ShowClockDots(bool red);
+    void ShowFreeCells(int n);
+    // The counters' background, "Clock" over the window background, into ImageR and ImageG.
+    void DrawCounterBackgrounds();
+
+    const QImage& DigitsG() const { return digitsG_; }
+    const QImage& DigitsR() const { return digitsR_; }
+
+private:
+    void DrawDigit(PictureBox& image, const QImage& strip, int x, int digit);
+
+    GameState& state_;
+    BoardControls controls_;
+    QImage digitsG_; // ten 12 x 17 digits side by side
+    QImage digitsR_;
+};

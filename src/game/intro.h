@@ -1,0 +1,56 @@
+#pragma once
+// The intro screen: two silver frames, the title in running colours and five sprites going
+// round between the frames.
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QString>
+
+#include <array>
+
+class PictureBox;
+class QWidget;
+
+enum class SpriteDirection { Right, Down, Left, Up };
+
+struct IntroSprite {
+    QPoint pos;
+    SpriteDirection direction = SpriteDirection::Right;
+};
+
+constexpr int IntroColourSlots = 14;
+constexpr int IntroSpriteCount = 5;
+constexpr int IntroSpriteSize = 34;
+// Corners of the sprites' round, clockwise from the top left.
+constexpr QPoint SpriteTrackTopLeft{107, 76};
+constexpr QPoint SpriteTrackBottomRight{560, 310};
+
+struct IntroState {
+    std::array<IntroSprite, IntroSpriteCount> sprites{};
+    std::array<QColor, IntroColourSlots> colours{}; // slot 1 is colours[0]
+    int tick = 0;
+    QColor spriteBackground = QColor(192, 192, 192);
+};
+
+struct IntroTexts {
+    QString title;      // the word table's title entry
+    QString dateLine;   // red
+    QString creditLine; // blue
+    QString version;
+};
+
+// The date and credit lines in the given language.
+QString IntroDateLine(int language);
+QString IntroCreditLine(int language);
+
+IntroState InitialIntroState();
+// One pixel clockwise along the track; the new direction applies from the next tick.
+void StepSprite(IntroSprite& sprite);
+// Slot i takes slot i + 1's colour, and slot 14 the colour slot 1 holds afterwards.
+void ShiftIntroColours(IntroState& state);
+
+// Mode 0 draws the whole intro and resets the animation; mode 1 draws one tick.
+// sprites holds the five 34 x 34 pictures side by side.
+void DrawIntro(int mode, const IntroTexts& texts, PictureBox& imageZ, QWidget& window,
+               const QImage& sprites, IntroState& state);

@@ -1,0 +1,453 @@
+#include "game/main_window.h"
+
+#include "platform/canvas.h"
+#include "platform/gif_player.h"
+#include "platform/modal.h"
+#include "platform/pacing.h"
+#include "platform/picture_box.h"
+#include "platform/random.h"
+#include "platform/shell.h"
+#include "ui/media.h"
+#include "ui/words.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+constexpr int ClientWidth = 700;
+constexpr int ClientHeight = 420;
+constexpr int PulseMargins[4] = {2, 4, 2, 0};
+
+PictureBox* MakeImage(QWidget* parent, int left, int top, int width, int height) {
+    auto* image = new PictureBox(parent);
+    image->setGeometry(left, top, width, height);
+    return image;
+}
+
+PictureBox* MakeSideIcon(QWidget* parent, int left, int top) {
+    PictureBox* icon = MakeImage(parent, left, top, 48, 48);
+    icon->SetCursorShape(Qt::PointingHandCursor);
+    return icon;
+}
+
+GameButton* MakeButton(QWidget* parent, int top, const QString& caption) {
+    auto* button = new GameButton(caption, parent);
+    button->setGeometry(10, top, 150, 45);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
+
+void SetButtonFont(GameButton* button) {
+    QFont font(QStringLiteral("Comic Sans MS"));
+    font.setPixelSize(24);
+    button->setFont(font);
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, QColor(255, 255, 0));
+    button->setPalette(palette);
+}
+
+} // namespace
+
+TForm1::TForm1(ProgramState& program, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      program_(program) {
+    setFixedSize(ClientWidth, ClientHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    CreateControls();
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::CreateControls() {
+    image1_ = MakeImage(this, 170, 50, 361, 361);
+    image1_->SetAutoSize(true);
+    image1_->SetPicture(LoadPngResource(QStringLiteral("Board")).ToImage());
+    imageBlack_ = MakeImage(this, 0, 0, 40, 40);
+    imageBlack_->SetPicture(LoadPngResource(QStringLiteral("CellDark")).ToImage());
+    imageBlack_->hide();
+    imageWhite_ = MakeImage(this, 0, 0, 40, 40);
+    imageWhite_->SetPicture(LoadPngResource(QStringLiteral("CellLight")).ToImage());
+    imageWhite_->hide();
+    imageG_ = MakeImage(this, 558, 5, 120, 65);
+    imageR_ = MakeImage(this, 22, 5, 120, 65);
+    imCaption_ = MakeImage(this, 178, 0, 344, 50);
+    imCaption_->SetTransparent(true);
+    imCaption_->hide();
+    imLost_ = MakeImage(this, 540, 80, 150, 100);
+    imLost_->hide();
+    imName_ = MakeImage(this, 540, 190, 150, 50);
+    imName_->hide();
+    rxGIFAn1_ = new GifPlayer(this);
+    rxGIFAn1_->setGeometry(555, 246, 124, 169);
+    rxGIFAn2_ = new GifPlayer(this);
+    rxGIFAn2_->setGeometry(545, 260, 143, 143);
+    imageWT_ = MakeSideIcon(this, 10, 80);
+    imageAn_ = MakeSideIcon(this, 60, 80);
+    imageSt_ = MakeSideIcon(this, 110, 80);
+    imAc_ = MakeSideIcon(this, 10, 130);
+    imageGP_ = MakeSideIcon(this, 60, 130);
+    imageHp_ = MakeSideIcon(this, 110, 130);
+    button1_ = MakeButton(this, 185, W(WNewGame));
+    button2_ = MakeButton(this, 230, W(WChampions));
+    button3_ = MakeButton(this, 275, W(WOptions));
+    button4_ = MakeButton(this, 320, W(WAbout));
+    imageZ_ = MakeImage(this, 0, 0, ClientWidth, ClientHeight);
+    imageZ_->raise();
+
+    timer1_ = new QTimer(this);
+    timer1_->setInterval(100);
+    timer2_ = new QTimer(this);
+    timer2_->setInterval(500);
+    timer3_ = new QTimer(this);
+    timer3_->setInterval(20);
+    imageList2_ = LoadPngResource(QStringLiteral("Sprites")).ToImage();
+
+    view_ = std::make_unique<BoardView>(
+        game_, BoardControls{image1_, imageG_, imageR_, imLost_, imageWhite_, imageBlack_});
+
+    connect(image1_, &PictureBox::MouseUp, this,
+            [this](Qt::MouseButton button, int x, int y) { Image1MouseUp(button, x, y); });
+    connect(image1_, &PictureBox::MouseMove, this, [this](int x, int y) { Image1MouseMove(x, y); });
+    connect(imageZ_, &PictureBox::Clicked, this, [this] { ImageZClick(); });
+    connect(timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    connect(timer2_, &QTimer::timeout, this, [this] { Timer2Timer(); });
+    connect(timer3_, &QTimer::timeout, this, [this] { Timer3Timer(); });
+    connect(button1_, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(button2_, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connect(button3_, &QPushButton::clicked, this, [this] { Button3Click(); });
+    connect(button4_, &QPushButton::clicked, this, [this] { Button4Click(); });
+}
+
+void TForm1::FormCreate() {
+    for (GameButton* button : {button1_, button2_, button3_, button4_})
+        SetButtonFont(button);
+    MainBackground();
+    DialogBackground();
+    introShown_ = false;
+    closing_ = false;
+    ShowGameControls(false);
+    firstPaint_ = true;
+    setWindowTitle(W(WProductName));
+    introTexts_ = IntroTexts{W(WTitle), IntroDateLine(LanguageIndex()),
+                             IntroCreditLine(LanguageIndex()), QStringLiteral("V 2.2")};
+}
+
+void TForm1::AddFirstPaintStep(std::function<bool()> step) {
+    firstPaintSteps_.push_back(std::move(step));
+}
+
+void TForm1::paintEvent(QPaintEvent*) {
+    if (firstPaint_) {
+        firstPaint_ = false;
+        DrawIntro(0, introTexts_, *imageZ_, *this, imageList2_, intro_);
+        timer3_->start();
+        // The remaining steps may open windows, which must not happen inside a paint.
+        QTimer::singleShot(0, this, [this] { FirstPaint(); });
+    }
+    if (introShown_ && !closing_) {
+        QPainter painter(this);
+        painter.drawImage(0, 0, MainBackground());
+    }
+}
+
+void TForm1::FirstPaint() {
+    for (const auto& step : firstPaintSteps_)
+        if (!step())
+            return;
+}
+
+void TForm1::ShowGameControls(bool show) {
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             image1_, rxGIFAn1_, rxGIFAn2_, imageG_, imageR_, button1_, button2_, button3_,
+             button4_, imageWT_, imageAn_, imageGP_, imageSt_, imLost_, imName_})
+        control->setVisible(show);
+    if (!show)
+        return;
+    view_->DrawCounterBackgrounds();
+    if (onShowControls_)
+        onShowControls_();
+    view_->ShowFreeCells(CellCount);
+    imCaption_->show();
+    view_->ShowScoreZeros();
+    view_->ShowClock(0);
+}
+
+void TForm1::ImageZClick() {
+    imageZ_->hide();
+    ShowGameControls(true);
+    introShown_ = true;
+    update();
+    PlayResourceSound(QStringLiteral("WZv2"));
+}
+
+void TForm1::SetNewGameEnabled(bool enabled) {
+    button1_->setEnabled(enabled);
+    button1_->repaint();
+}
+
+void TForm1::ResetPointer() {
+    image1_->SetCursorShape(Qt::ArrowCursor);
+    SetPointerPos(PointerPos() + QPoint(1, 0));
+}
+
+void TForm1::StartNewGame() {
+    SetNewGameEnabled(false);
+    Rng::Reseed();
+    game_.PieceSet = static_cast<std::uint8_t>(Rng::Random(2) + 1);
+    game_.Board.Clear();
+    for (int col = 1; col <= BoardSize; ++col)
+        for (int row = 1; row <= BoardSize; ++row)
+            view_->DrawEmptyCell(col, row);
+    image1_->Refresh();
+    // Reset before the opening deal, so that a run it completes counts.
+    game_.Score = 0;
+    game_.ShownScore = 0;
+    view_->ShowScoreZeros();
+    game_.OccupiedCount = 0;
+    DealPieces();
+    selectState_ = 1;
+    game_.GameOver = false;
+    elapsedTime_ = 0;
+    timer2_->start();
+    game_.Busy = false;
+}
+
+void TForm1::DealPieces() {
+    // A turn that leaves the board empty deals again, so a game can never get stuck.
+    do {
+        const int n = DealSize(game_.OccupiedCount);
+        game_.Busy = true;
+        for (int i = 0; i < n; ++i) {
+            const PickedCell picked = PickFreeCell(game_.Board);
+            const int col = picked.cell.col;
+            const int row = picked.cell.row;
+            game_.Board(col, row) = picked.piece;
+            PlayResourceSound(QStringLiteral("WZv3"));
+            for (int margin = 7; margin >= 0; --margin) {
+                view_->DrawPieceSized(col, row, picked.piece, margin);
+                image1_->Refresh();
+                Pause(30);
+            }
+            ++game_.OccupiedCount;
+            RemoveRunsAt(col, row);
+            Pause(30);
+            view_->ShowFreeCells(CellCount - game_.OccupiedCount);
+        }
+        game_.Busy = false;
+        ResetPointer();
+    } while (game_.OccupiedCount == 0);
+
+    if (game_.OccupiedCount == CellCount) {
+        game_.GameOver = true;
+        if (onGameEnd_)
+            onGameEnd_();
+    }
+}
+
+bool TForm1::RemoveRunsAt(int col, int row) {
+    const RunMarks runs = FindRuns(game_.Board, col, row);
+    if (!runs.Qualifies())
+        return false;
+    // A removal inside a deal must leave the deal busy, or clicks would slip in between.
+    const bool wasBusy = game_.Busy;
+    game_.Busy = true;
+    PlayResourceSound(QStringLiteral("WZv1"));
+
+    const std::vector<Cell> cells = runs.Removed();
+    for (int i = 1; i <= 5; ++i) {
+        for (const Cell& cell : cells)
+            view_->DrawPieceSized(cell.col, cell.row, game_.Board(cell.col, cell.row), 2 * i);
+        image1_->Refresh();
+        Pause(80);
+    }
+    for (const Cell& cell : cells) {
+        game_.Board(cell.col, cell.row) = 0;
+        view_->DrawEmptyCell(cell.col, cell.row);
+        --game_.OccupiedCount;
+    }
+    image1_->Refresh();
+    game_.Score += runs.Points();
+    view_->CountScoreUp(game_.Score);
+    game_.Busy = wasBusy;
+    view_->ShowFreeCells(CellCount - game_.OccupiedCount);
+    return true;
+}
+
+void TForm1::Image1MouseUp(Qt::MouseButton, int x, int y) {
+    int col = 0;
+    int row = 0;
+    if (!game_.GameOver && !game_.Busy && CellAtPoint(x, y, col, row)) {
+        const bool occupied = game_.Board(col, row) > 1;
+        if (selectState_ == 1 && occupied) {
+            PlayResourceSound(QStringLiteral("WZv2"));
+            selCol_ = col;
+            selRow_ = row;
+            selPiece_ = game_.Board(col, row);
+            selectState_ = 2;
+            blinkPhase_ = 1;
+            timer1_->start();
+            SetNewGameEnabled(false);
+        } else if (selectState_ == 2 && col == selCol_ && row == selRow_) {
+            PlayResourceSound(QStringLiteral("WZv2"));
+            selectState_ = 1;
+            timer1_->stop();
+            view_->DrawEmptyCell(selCol_, selRow_); // no remains of the pulse
+            view_->DrawPieceAt(selCol_, selRow_, selPiece_);
+            button1_->setEnabled(true);
+        } else if (selectState_ == 2 && occupied) {
+            PlayResourceSound(QStringLiteral("WZv2"));
+            view_->DrawEmptyCell(selCol_, selRow_); // no remains of the pulse
+            view_->DrawPieceAt(selCol_, selRow_, selPiece_);
+            selCol_ = col;
+            selRow_ = row;
+            selPiece_ = game_.Board(col, row);
+            blinkPhase_ = 1;
+        } else if (selectState_ == 2 && StraightPathFree(game_.Board, selCol_, selRow_, col, row)) {
+            CarryOutMove(col, row);
+        }
+    }
+    button1_->repaint();
+}
+
+void TForm1::CarryOutMove(int col, int row) {
+    PlayResourceSound(QStringLiteral("WZv2"));
+    SetNewGameEnabled(false);
+    selectState_ = 1;
+    timer1_->stop();
+    view_->DrawEmptyCell(selCol_, selRow_);
+    game_.Busy = true;
+
+    // The strip holds the empty path with both end cells; the piece slides over a copy of it.
+    const int minCol = std::min(col, selCol_);
+    const int maxCol = std::max(col, selCol_);
+    const int minRow = std::min(row, selRow_);
+    const int maxRow = std::max(row, selRow_);
+    const QPoint origin = CellOrigin(minCol, minRow);
+    const QRect stripRect(origin.x(), origin.y(), (maxCol - minCol) * CellPixels + CellPixels,
+                          (maxRow - minRow) * CellPixels + CellPixels);
+    const QImage strip = image1_->Picture().copy(stripRect);
+    QImage frame(strip.size(), strip.format());
+    Canvas frameCanvas(&frame);
+    Canvas& board = image1_->GetCanvas();
+
+    const bool alongRow = row == selRow_;
+    const int far = (alongRow ? strip.width() : strip.height()) - (CellPixels - 4);
+    const bool forward = alongRow ? col > selCol_ : row > selRow_;
+    const int first = forward ? 4 : far;
+    const int step = forward ? 1 : -1;
+    const int frames = far - 4 + 1;
+    for (int i = 0, p = first; i < frames; ++i, p += step) {
+        frame = strip;
+        frameCanvas.SetImage(&frame);
+        if (alongRow)
+            view_->DrawPiece(selPiece_, game_.PieceSet, p, 4, 0, 0, 0, frameCanvas);
+        else
+            view_->DrawPiece(selPiece_, game_.PieceSet, 4, p, 0, 0, 0, frameCanvas);
+        board.CopyRect(stripRect, frameCanvas, frame.rect());
+        image1_->Refresh();
+        Pause(1);
+    }
+    game_.Busy = false;
+
+    view_->DrawEmptyCell(col, row); // the last frame's piece is not blended twice
+    view_->DrawPieceAt(col, row, selPiece_);
+    game_.Board(selCol_, selRow_) = 0;
+    game_.Board(col, row) = static_cast<std::uint8_t>(selPiece_);
+    if (!RemoveRunsAt(col, row) || game_.OccupiedCount == 0)
+        DealPieces();
+    ResetPointer();
+    button1_->setEnabled(true);
+}
+
+void TForm1::Image1MouseMove(int x, int y) {
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    int col = 0;
+    int row = 0;
+    if (game_.GameOver)
+        shape = Qt::ArrowCursor;
+    else if (game_.Busy)
+        shape = Qt::WaitCursor;
+    else if (!CellAtPoint(x, y, col, row))
+        shape = Qt::ArrowCursor;
+    else if (game_.Board(col, row) != 0)
+        shape = Qt::PointingHandCursor;
+    else if (selectState_ == 2 && StraightPathFree(game_.Board, selCol_, selRow_, col, row))
+        shape = Qt::PointingHandCursor;
+    image1_->SetCursorShape(shape);
+}
+
+void TForm1::Timer1Timer() {
+    view_->DrawPieceSized(selCol_, selRow_, selPiece_, PulseMargins[blinkPhase_ - 1]);
+    blinkPhase_ = blinkPhase_ % 4 + 1;
+}
+
+void TForm1::Timer2Timer() {
+    elapsedTime_ += 0.5;
+    const bool whole = elapsedTime_ == static_cast<double>(static_cast<long long>(elapsedTime_));
+    view_->ShowClockDots(whole);
+    if (whole)
+        view_->ShowClock(static_cast<int>(std::min(elapsedTime_, double(MaxShownSeconds))));
+    else
+        imageR_->Refresh();
+}
+
+void TForm1::Timer3Timer() {
+    DrawIntro(1, introTexts_, *imageZ_, *this, imageList2_, intro_);
+}
+
+void TForm1::ShowModalWindow(QWidget* window) {
+    PlayResourceSound(QStringLiteral("WZv2"));
+    if (window)
+        Modal::Run(window);
+}
+
+void TForm1::Button1Click() {
+    if (newGameCommand_) {
+        newGameCommand_();
+        return;
+    }
+    PlayResourceSound(QStringLiteral("WZv2"));
+    StartNewGame();
+    program_.GameInProgress = true;
+}
+
+void TForm1::Button2Click() {
+    ShowModalWindow(championsWindow_);
+}
+
+void TForm1::Button3Click() {
+    ShowModalWindow(optionsWindow_);
+}
+
+void TForm1::Button4Click() {
+    ShowModalWindow(aboutWindow_);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    FormCloseQuery();
+    FormClose();
+    event->accept();
+}
+
+void TForm1::FormCloseQuery() {
+    for (GifPlayer* player : {rxGIFAn1_, rxGIFAn2_}) {
+        player->Stop();
+        player->Clear();
+    }
+    closing_ = true;
+    FreeBackgrounds();
+}
+
+void TForm1::FormClose() {
+    if (onClose_)
+        onClose_();
+}

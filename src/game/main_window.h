@@ -1,0 +1,175 @@
+#pragma once
+// The main window: the board, the counters, the side panel's controls and the intro screen;
+// board clicks become selections and moves, and the rules run animated.
+
+#include "game/board_view.h"
+#include "game/intro.h"
+#include "game/program_state.h"
+#include "game/rules.h"
+
+#include <QPushButton>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class GifPlayer;
+class PictureBox;
+class QTimer;
+
+// The command buttons of the main window.
+using GameButton = QPushButton;
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(ProgramState& program, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Steps of the first paint after the intro is drawn, run in the order added. A step that
+    // returns false ends the start-up there (e.g. the champions file failed its test).
+    void AddFirstPaintStep(std::function<bool()> step);
+    // Run at once when a deal fills the board, after GameOver has been set.
+    void SetGameEndHandler(std::function<void()> handler) { onGameEnd_ = std::move(handler); }
+    // The New Game command; without one, New Game starts a game directly.
+    void SetNewGameCommand(std::function<void()> command) { newGameCommand_ = std::move(command); }
+    // Run by ShowGameControls when showing, e.g. to draw the champion scroll.
+    void SetShowControlsHandler(std::function<void()> handler) {
+        onShowControls_ = std::move(handler);
+    }
+    // Run when the window closes, e.g. to write the settings file.
+    void SetCloseHandler(std::function<void()> handler) { onClose_ = std::move(handler); }
+    // Windows that Button2..Button4 show modally.
+    void SetChampionsWindow(QWidget* window) { championsWindow_ = window; }
+    void SetOptionsWindow(QWidget* window) { optionsWindow_ = window; }
+    void SetAboutWindow(QWidget* window) { aboutWindow_ = window; }
+
+    // Controls.
+    PictureBox* Image1() const { return image1_; }
+    PictureBox* ImageBlack() const { return imageBlack_; }
+    PictureBox* ImageWhite() const { return imageWhite_; }
+    PictureBox* ImageG() const { return imageG_; }
+    PictureBox* ImageR() const { return imageR_; }
+    PictureBox* ImCaption() const { return imCaption_; }
+    PictureBox* ImLost() const { return imLost_; }
+    PictureBox* ImName() const { return imName_; }
+    PictureBox* ImageWT() const { return imageWT_; }
+    PictureBox* ImageAn() const { return imageAn_; }
+    PictureBox* ImageSt() const { return imageSt_; }
+    PictureBox* ImAc() const { return imAc_; }
+    PictureBox* ImageGP() const { return imageGP_; }
+    PictureBox* ImageHp() const { return imageHp_; }
+    PictureBox* ImageZ() const { return imageZ_; }
+    GifPlayer* RxGIFAn1() const { return rxGIFAn1_; }
+    GifPlayer* RxGIFAn2() const { return rxGIFAn2_; }
+    GameButton* Button1() const { return button1_; }
+    GameButton* Button2() const { return button2_; }
+    GameButton* Button3() const { return button3_; }
+    GameButton* Button4() const { return button4_; }
+    QTimer* Timer1() const { return timer1_; }
+    QTimer* Timer2() const { return timer2_; }
+    QTimer* Timer3() const { return timer3_; }
+    const QImage& ImageList2() const { return imageList2_; }
+    BoardView& View() { return *view_; }
+    ProgramState& Program() { return program_; }
+
+    // Game and selection state.
+    GameState& Game() { return game_; }
+    const GameState& Game() const { return game_; }
+    int SelectState() const { return selectState_; }
+    Cell Selected() const { return {selCol_, selRow_}; }
+    int SelPiece() const { return selPiece_; }
+    int BlinkPhase() const { return blinkPhase_; }
+    bool IntroShown() const { return introShown_; }
+    double ElapsedTime() const { return elapsedTime_; }
+    IntroState& Intro() { return intro_; }
+    // The intro's title, date and credit lines; the language switch sets them.
+    void SetIntroTexts(const IntroTexts& texts) { introTexts_ = texts; }
+    const IntroTexts& IntroTextsShown() const { return introTexts_; }
+
+    // The rules, animated.
+    void StartNewGame();
+    void DealPieces();
+    bool RemoveRunsAt(int col, int row);
+
+    void ShowGameControls(bool show);
+
+    // Handlers.
+    void Image1MouseUp(Qt::MouseButton button, int x, int y);
+    void Image1MouseMove(int x, int y);
+    void Timer1Timer();
+    void Timer2Timer();
+    void Timer3Timer();
+    void ImageZClick();
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateControls();
+    void FormCreate();
+    void FirstPaint();
+    void FormCloseQuery();
+    void FormClose();
+    void CarryOutMove(int col, int row);
+    void SetNewGameEnabled(bool enabled);
+    void ResetPointer();
+    void ShowModalWindow(QWidget* window);
+
+    ProgramState& program_;
+    GameState game_;
+    std::unique_ptr<BoardView> view_;
+    IntroState intro_;
+    IntroTexts introTexts_;
+
+    int selectState_ = 1;
+    int selCol_ = 1;
+    int selRow_ = 1;
+    int selPiece_ = 0;
+    int blinkPhase_ = 1;
+    bool introShown_ = false;
+    bool closing_ = false;
+    bool firstPaint_ = false;
+    double elapsedTime_ = 0;
+
+    PictureBox* image1_ = nullptr;
+    PictureBox* imageBlack_ = nullptr;
+    PictureBox* imageWhite_ = nullptr;
+    PictureBox* imageG_ = nullptr;
+    PictureBox* imageR_ = nullptr;
+    PictureBox* imCaption_ = nullptr;
+    PictureBox* imLost_ = nullptr;
+    PictureBox* imName_ = nullptr;
+    PictureBox* imageWT_ = nullptr;
+    PictureBox* imageAn_ = nullptr;
+    PictureBox* imageSt_ = nullptr;
+    PictureBox* imAc_ = nullptr;
+    PictureBox* imageGP_ = nullptr;
+    PictureBox* imageHp_ = nullptr;
+    PictureBox* imageZ_ = nullptr;
+    GifPlayer* rxGIFAn1_ = nullptr;
+    GifPlayer* rxGIFAn2_ = nullptr;
+    GameButton* button1_ = nullptr;
+    GameButton* button2_ = nullptr;
+    GameButton* button3_ = nullptr;
+    GameButton* button4_ = nullptr;
+    QTimer* timer1_ = nullptr;
+    QTimer* timer2_ = nullptr;
+    QTimer* timer3_ = nullptr;
+    QImage imageList2_;
+
+    std::vector<std::function<bool()>> firstPaintSteps_;
+    std::function<void()> onGameEnd_;
+    std::function<void()> newGameCommand_;
+    std::function<void()> onShowControls_;
+    std::function<void()> onClose_;
+    QWidget* championsWindow_ = nullptr;
+    QWidget* optionsWindow_ = nullptr;
+    QWidget* aboutWindow_ = nullptr;
+};
