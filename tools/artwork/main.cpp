@@ -24,6 +24,10 @@ int main(int argc, char** argv) {
         art::MakeBackgrounds();
         art::MakeSounds();
         art::MakeButtons();
+        art::MakeIcons();
+        art::MakeClub();
+        art::MakeFlags();
+        art::MakeAnimations();
         art::MakeSheet(QString::fromLocal8Bit(argv[2]));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "artwork: %s\n", e.what());

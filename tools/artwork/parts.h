@@ -26,6 +26,10 @@ void MakeFlags();      // continent flag strips
 void MakeAnimations(); // GIFs
 void MakeSheet(const QString& buildDir);
 
+QImage GlobeImage(int size, double spin); // lit globe turned by spin radians
+QImage TrophyImage(double scale);         // 80 x 80 at scale 1
+QImage CoinImage(int size);               // a Zarn coin
+
 // Body row colours of the skinned button (rows 1..H-4 normal, 1..H-3 lit).
 std::vector<std::array<int, 3>> ButtonRowTable(int height, bool lit);
 

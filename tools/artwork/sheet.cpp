@@ -127,6 +127,11 @@ QImage MainWindowMockup(int pieceSet) {
                 p.drawImage(at + QPoint(xs[i], 23), Digits("DigitsG", ds[i]));
         }
     }
+    p.drawImage(178, 0, LastPng("CapENG"));
+    const char* icons[6] = {"Earth48", "Android", "Stat48", "Account48", "GPlay48", "Help"};
+    for (int i = 0; i < 6; ++i)
+        p.drawImage(10 + 50 * (i % 3), 80 + 50 * (i / 3), LastPng(icons[i]));
+    p.drawImage(10 + 24, 130, LastPng("LampG24"));
     const char* captions[4] = {"New Game", "Champions", "Options", "About"};
     for (int i = 0; i < 4; ++i)
         DrawSkinnedButton(p, QPoint(10, 185 + 45 * i), 150, 45, 0, i == 1, captions[i],
