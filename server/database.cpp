@@ -73,6 +73,13 @@ CREATE TABLE IF NOT EXISTS wtt_entries (
 );
 CREATE INDEX IF NOT EXISTS wtt_entries_rank ON wtt_entries (gid, score DESC, id);
 CREATE INDEX IF NOT EXISTS wtt_entries_session ON wtt_entries (session_id) WHERE session_id IS NOT NULL;
+-- Entries per score, so that an entry's place is a sum over distinct scores, not a scan.
+CREATE TABLE IF NOT EXISTS wtt_score_counts (
+    gid INTEGER NOT NULL,
+    score INTEGER NOT NULL,
+    entries INTEGER NOT NULL,
+    PRIMARY KEY (gid, score)
+) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS statistics (
     gid INTEGER PRIMARY KEY,
     starts INTEGER NOT NULL DEFAULT 0,

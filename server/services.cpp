@@ -22,6 +22,8 @@ namespace zentiro {
 namespace {
 
 constexpr std::int64_t kSessionLifetimeSeconds = 30LL * 24 * 3600;
+constexpr std::size_t kSessionCacheLimit = 100000;
+constexpr std::size_t kAnswerCacheLimit = 1000;
 constexpr std::uintmax_t kPhotoSizeLimit = 1024 * 1024;
 constexpr const char* kRefusal = "no";
 
@@ -248,13 +250,54 @@ std::optional<Services::Session> Services::FindSession(std::string_view cookieHe
     const std::string token = CookieValue(cookieHeader, kSessionCookie);
     if (token.size() != 32)
         return std::nullopt;
-    Database::Lease conn = db_.Acquire();
-    auto stmt =
-        conn->Prepare("SELECT id, member_id FROM sessions WHERE token_hash = ? AND created_at > ?");
-    stmt.Bind(1, Sha256Hex(token)).Bind(2, Now() - kSessionLifetimeSeconds);
-    if (!stmt.Step())
+    const std::string tokenHash = Sha256Hex(token);
+    const std::int64_t cutoff = Now() - kSessionLifetimeSeconds;
+    {
+        std::shared_lock lock(sessionMutex_);
+        const auto it = sessions_.find(tokenHash);
+        if (it != sessions_.end())
+            return it->second.createdAt > cutoff ? std::optional(it->second) : std::nullopt;
+    }
+    Session session{};
+    {
+        Database::Lease conn = db_.Acquire();
+        auto stmt =
+            conn->Prepare("SELECT id, member_id, created_at FROM sessions WHERE token_hash = ?");
+        stmt.Bind(1, tokenHash);
+        if (!stmt.Step())
+            return std::nullopt;
+        session = {stmt.Int(0), stmt.Int(1), stmt.Int(2)};
+    }
+    std::unique_lock lock(sessionMutex_);
+    if (sessions_.size() >= kSessionCacheLimit)
+        sessions_.clear();
+    sessions_.emplace(tokenHash, session);
+    if (session.createdAt <= cutoff)
         return std::nullopt;
-    return Session{stmt.Int(0), stmt.Int(1)};
+    return session;
+}
+
+template <typename Key, typename Compute>
+std::string Services::Cached(AnswerCache<Key>& cache, const Key& key, Compute&& compute) {
+    std::uint64_t generation = 0;
+    {
+        std::shared_lock lock(cache.mutex);
+        const auto it = cache.answers.find(key);
+        if (it != cache.answers.end())
+            return it->second;
+        generation = cache.generation;
+    }
+    std::string answer = compute();
+    std::unique_lock lock(cache.mutex);
+    if (cache.generation == generation && cache.answers.size() < kAnswerCacheLimit)
+        cache.answers.emplace(key, answer);
+    return answer;
+}
+
+template <typename Key> void Services::Invalidate(AnswerCache<Key>& cache) {
+    std::unique_lock lock(cache.mutex);
+    ++cache.generation;
+    cache.answers.clear();
 }
 
 Reply Services::Club(std::string_view body, std::string_view cookieHeader) {
@@ -517,20 +560,25 @@ Reply Services::Club(std::string_view body, std::string_view cookieHeader) {
         if (EndsWith(name, "kon") && ValidPrefix(name.substr(0, name.size() - 3))) {
             // Top ten: field list.
             const std::string prefix = name.substr(0, name.size() - 3);
-            Database::Lease conn = db_.Acquire();
-            auto stmt = conn->Prepare(
-                "SELECT m.nick, m.city, m.country1, m.country2, m.sex, g.rating "
-                "FROM game_records g JOIN members m ON m.id = g.member_id "
-                "WHERE g.prefix = ? AND g.kon > 0 ORDER BY g.rating DESC, g.rated_seq, g.member_id "
-                "LIMIT 10");
-            stmt.Bind(1, prefix);
-            std::string answer;
-            for (int row = 1; stmt.Step(); ++row) {
-                answer += "$" + Number(row) + " " + stmt.Text(0) + " " + stmt.Text(1) + " " +
-                          stmt.Text(2) + " " + stmt.Text(3) + " " + stmt.Text(4) + " " +
-                          RatingToWire(stmt.Real(5)) + "*";
-            }
-            return {answer, {}};
+            return {Cached(topTens_, prefix,
+                           [&] {
+                               Database::Lease conn = db_.Acquire();
+                               auto stmt = conn->Prepare(
+                                   "SELECT m.nick, m.city, m.country1, m.country2, m.sex, "
+                                   "g.rating FROM game_records g JOIN members m ON m.id = "
+                                   "g.member_id WHERE g.prefix = ? AND g.kon > 0 ORDER BY "
+                                   "g.rating DESC, g.rated_seq, g.member_id LIMIT 10");
+                               stmt.Bind(1, prefix);
+                               std::string answer;
+                               for (int row = 1; stmt.Step(); ++row) {
+                                   answer += "$" + Number(row) + " " + stmt.Text(0) + " " +
+                                             stmt.Text(1) + " " + stmt.Text(2) + " " +
+                                             stmt.Text(3) + " " + stmt.Text(4) + " " +
+                                             RatingToWire(stmt.Real(5)) + "*";
+                               }
+                               return answer;
+                           }),
+                    {}};
         }
         if (EndsWith(name, "rating") && ValidPrefix(name.substr(0, name.size() - 6))) {
             // Place of a rating: raw text.
@@ -670,6 +718,8 @@ Reply Services::Club(std::string_view body, std::string_view cookieHeader) {
                 .Run();
             return true;
         });
+        if (saved)
+            Invalidate(topTens_);
         return {saved ? "ok" : kRefusal, {}};
     }
 
@@ -692,18 +742,24 @@ Reply Services::WorldTopTen(std::string_view body, std::string_view cookieHeader
         const auto gid = gameNumber(Field(f, "gid"));
         if (!gid)
             return {kRefusal, {}};
-        Database::Lease conn = db_.Acquire();
-        auto stmt = conn->Prepare("SELECT score, nick, country, city, sex, version, r9, r10 FROM "
-                                  "wtt_entries WHERE gid = ? ORDER BY score DESC, id LIMIT 10");
-        stmt.Bind(1, *gid);
-        std::string answer;
-        for (int place = 1; stmt.Step(); ++place) {
-            answer += "$" + Number(place) + " " + Number(*gid) + " " + Number(stmt.Int(0));
-            for (int column = 1; column <= 7; ++column)
-                answer += " " + stmt.Text(column);
-            answer += "*";
-        }
-        return {answer, {}};
+        return {Cached(worldTopTens_, *gid,
+                       [&] {
+                           Database::Lease conn = db_.Acquire();
+                           auto stmt = conn->Prepare(
+                               "SELECT score, nick, country, city, sex, version, r9, r10 FROM "
+                               "wtt_entries WHERE gid = ? ORDER BY score DESC, id LIMIT 10");
+                           stmt.Bind(1, *gid);
+                           std::string answer;
+                           for (int place = 1; stmt.Step(); ++place) {
+                               answer += "$" + Number(place) + " " + Number(*gid) + " " +
+                                         Number(stmt.Int(0));
+                               for (int column = 1; column <= 7; ++column)
+                                   answer += " " + stmt.Text(column);
+                               answer += "*";
+                           }
+                           return answer;
+                       }),
+                {}};
     }
 
     if (HasExactly(f, {"rgid"})) {
@@ -711,7 +767,8 @@ Reply Services::WorldTopTen(std::string_view body, std::string_view cookieHeader
         if (!gid)
             return {kRefusal, {}};
         Database::Lease conn = db_.Acquire();
-        auto stmt = conn->Prepare("SELECT COUNT(*) FROM wtt_entries WHERE gid = ?");
+        auto stmt =
+            conn->Prepare("SELECT COALESCE(SUM(entries), 0) FROM wtt_score_counts WHERE gid = ?");
         stmt.Bind(1, *gid);
         stmt.Step();
         return {Framed(Number(stmt.Int(0))), {}};
@@ -735,12 +792,17 @@ Reply Services::WorldTopTen(std::string_view body, std::string_view cookieHeader
             std::int64_t higher = 0;
             {
                 // Ties: the earlier entry keeps the better place.
-                auto stmt =
-                    conn.Prepare("SELECT COUNT(*) FROM wtt_entries WHERE gid = ? AND score >= ?");
+                auto stmt = conn.Prepare("SELECT COALESCE(SUM(entries), 0) FROM "
+                                         "wtt_score_counts WHERE gid = ? AND score >= ?");
                 stmt.Bind(1, *gid).Bind(2, static_cast<std::int64_t>(*score));
                 stmt.Step();
                 higher = stmt.Int(0);
             }
+            conn.Prepare("INSERT INTO wtt_score_counts (gid, score, entries) VALUES (?, ?, 1) "
+                         "ON CONFLICT (gid, score) DO UPDATE SET entries = entries + 1")
+                .Bind(1, *gid)
+                .Bind(2, static_cast<std::int64_t>(*score))
+                .Run();
             auto stmt = conn.Prepare(
                 "INSERT INTO wtt_entries (gid, score, nick, country, city, sex, version, r9, r10, "
                 "place, session_id, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -760,6 +822,7 @@ Reply Services::WorldTopTen(std::string_view body, std::string_view cookieHeader
             stmt.Run();
             return higher + 1;
         });
+        Invalidate(worldTopTens_);
         return {Framed(Number(place)), {}};
     }
 

@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace zentiro {
 
@@ -50,15 +52,32 @@ private:
     struct Session {
         std::int64_t id;
         std::int64_t memberId;
+        std::int64_t createdAt;
+    };
+
+    // Answers of the hot reads are kept until a write changes what they show. The
+    // generation keeps an answer computed before a write from being stored after it.
+    template <typename Key> struct AnswerCache {
+        std::shared_mutex mutex;
+        std::uint64_t generation = 0;
+        std::unordered_map<Key, std::string> answers;
     };
 
     std::optional<Session> FindSession(std::string_view cookieHeader);
+    template <typename Key, typename Compute>
+    std::string Cached(AnswerCache<Key>& cache, const Key& key, Compute&& compute);
+    template <typename Key> void Invalidate(AnswerCache<Key>& cache);
 
     ServiceOptions options_;
     std::filesystem::path photoDir_;
     std::filesystem::path pathListFile_;
     Database db_;
     PasswordHasher hasher_;
+
+    std::shared_mutex sessionMutex_;
+    std::unordered_map<std::string, Session> sessions_; // by token hash
+    AnswerCache<std::string> topTens_;                  // by game prefix
+    AnswerCache<std::int64_t> worldTopTens_;            // by game number
 };
 
 bool ValidJpegPhoto(std::string_view bytes);
