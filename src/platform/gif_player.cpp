@@ -13,24 +13,39 @@ GifPlayer::~GifPlayer() {
 }
 
 void GifPlayer::LoadFromResource(const QString& name) {
-    QByteArray bytes = ResourceBytes(name, ResourceKind::Gif);
+    if (!LoadFromData(ResourceBytes(name, ResourceKind::Gif)))
+        throw ResourceError(
+            QStringLiteral("GIF resource \"%1\" cannot be decoded").arg(name).toStdString());
+}
+
+bool GifPlayer::LoadFromData(const QByteArray& gif) {
     Clear();
     buffer_ = new QBuffer(this);
-    buffer_->setData(bytes);
+    buffer_->setData(gif);
     buffer_->open(QIODevice::ReadOnly);
     movie_ = new QMovie(buffer_, QByteArray("gif"), this);
     movie_->setCacheMode(QMovie::CacheAll);
+    if (!movie_->isValid() || !movie_->jumpToFrame(0) || movie_->currentImage().isNull()) {
+        Clear();
+        return false;
+    }
     connect(movie_, &QMovie::frameChanged, this, qOverload<>(&QWidget::update));
     // The animation loops for as long as it is started, whatever loop count the file holds.
-    connect(movie_, &QMovie::finished, movie_, &QMovie::start, Qt::QueuedConnection);
-    movie_->jumpToFrame(0);
+    connect(
+        movie_, &QMovie::finished, this,
+        [this] {
+            if (started_ && movie_)
+                movie_->start();
+        },
+        Qt::QueuedConnection);
     update();
+    return true;
 }
 
 void GifPlayer::Clear() {
+    started_ = false;
     if (movie_) {
         movie_->disconnect(this);
-        movie_->disconnect(movie_);
         movie_->stop();
     }
     delete movie_;
@@ -43,6 +58,7 @@ void GifPlayer::Clear() {
 void GifPlayer::Start() {
     if (!movie_)
         return;
+    started_ = true;
     if (movie_->state() == QMovie::Paused)
         movie_->setPaused(false);
     else if (movie_->state() == QMovie::NotRunning)
@@ -50,6 +66,7 @@ void GifPlayer::Start() {
 }
 
 void GifPlayer::Stop() {
+    started_ = false;
     // Paused rather than stopped: the current frame stays shown and Start resumes from it.
     if (movie_ && movie_->state() == QMovie::Running)
         movie_->setPaused(true);

@@ -12,6 +12,7 @@ public:
     ~GifPlayer() override;
 
     void LoadFromResource(const QString& name); // throws ResourceError when missing
+    bool LoadFromData(const QByteArray& gif);   // false, and nothing loaded, when undecodable
     void Clear();                               // drops the animation
     void Start();
     void Stop();
@@ -26,4 +27,5 @@ protected:
 private:
     QMovie* movie_ = nullptr;
     class QBuffer* buffer_ = nullptr;
+    bool started_ = false; // between Start and Stop, even while a finished run restarts
 };

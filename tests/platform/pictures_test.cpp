@@ -144,6 +144,10 @@ struct PngCase {
     std::vector<std::uint8_t> rgba; // expected, 4 bytes a pixel
 };
 
+void PrintTo(const PngCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class PngDecodeTest : public testing::TestWithParam<PngCase> {};
 
 TEST_P(PngDecodeTest, ExpandsToEightBitRgba) {
