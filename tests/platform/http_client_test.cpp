@@ -1,0 +1,208 @@
+#include "platform/http_client.h"
+
+#include "platform/test_http_server.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A gate the server's handlers wait at until the test opens it (or a safety deadline passes).
+class Gate {
+public:
+    void Wait() {
+        std::unique_lock lock(mutex_);
+        waiting_ = true;
+        cv_.wait_for(lock, 8s, [this] { return open_; });
+        waiting_ = false;
+    }
+    void Open() {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        cv_.notify_all();
+    }
+    bool Waiting() {
+        std::lock_guard lock(mutex_);
+        return waiting_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool open_ = false;
+    bool waiting_ = false;
+};
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& routes = server;
+        routes.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("hello there", "text/plain");
+        });
+        routes.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.body, "application/octet-stream");
+        });
+        routes.Get("/login", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Set-Cookie", "session=abc123; Path=/");
+            res.set_content("in", "text/plain");
+        });
+        routes.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("no such page", "text/plain");
+        });
+        routes.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
+            gate.Wait();
+            res.set_content("late", "text/plain");
+        });
+        // Ten bytes, one every 250 ms: never silent for long, yet slow in total.
+        routes.Get("/trickle", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(10, "text/plain",
+                                     [](size_t offset, size_t, httplib::DataSink& sink) {
+                                         std::this_thread::sleep_for(250ms);
+                                         const char byte = char('0' + offset);
+                                         sink.write(&byte, 1);
+                                         return true;
+                                     });
+        });
+        server.Start();
+    }
+
+    void TearDown() override { gate.Open(); }
+
+    TestHttpServer server;
+    Gate gate;
+};
+
+TEST_F(HttpClientTest, GetSendsHttp10WithStandingHeaders) {
+    HttpClient client;
+    client.SetUserAgent(QStringLiteral("TestAgent/1"));
+    const HttpResult result = client.Get(server.Url("/hello"));
+
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.status, 200);
+    EXPECT_EQ(result.body, QByteArray("hello there"));
+    EXPECT_TRUE(result.error.isEmpty());
+
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].version, "HTTP/1.0");
+    EXPECT_EQ(requests[0].Header("Accept"), "text/html, */*");
+    EXPECT_EQ(requests[0].Header("User-Agent"), "TestAgent/1");
+    EXPECT_FALSE(requests[0].HasHeader("Content-Type"));
+}
+
+TEST_F(HttpClientTest, PostSendsBodyBytesUnchanged) {
+    HttpClient client;
+    client.SetContentType(QStringLiteral("application/x-www-form-urlencoded"));
+    client.SetAccept(QStringLiteral("text/plain"));
+    static const char raw[] = "nick=\xc8\xe2\xe0\xed&score=%25+1&z=\0end";
+    const QByteArray body(raw, sizeof raw - 1);
+    const HttpResult result = client.Post(server.Url("/echo"), body);
+
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.body, body);
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].version, "HTTP/1.0");
+    EXPECT_EQ(requests[0].body, body.toStdString());
+    EXPECT_EQ(requests[0].Header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(requests[0].Header("Accept"), "text/plain");
+    EXPECT_EQ(requests[0].Header("Content-Length"), std::to_string(body.size()));
+}
+
+TEST_F(HttpClientTest, CookiesLiveAsLongAsTheClient) {
+    {
+        HttpClient client;
+        ASSERT_TRUE(client.Get(server.Url("/login")).ok);
+        ASSERT_TRUE(client.Post(server.Url("/echo"), "a=1").ok);
+        ASSERT_TRUE(client.Get(server.Url("/hello")).ok);
+    }
+    HttpClient fresh;
+    ASSERT_TRUE(fresh.Get(server.Url("/hello")).ok);
+
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_FALSE(requests[0].HasHeader("Cookie"));
+    EXPECT_EQ(requests[1].Header("Cookie"), "session=abc123");
+    EXPECT_EQ(requests[2].Header("Cookie"), "session=abc123");
+    EXPECT_FALSE(requests[3].HasHeader("Cookie"));
+}
+
+TEST_F(HttpClientTest, ErrorStatusIsAFailureWithItsBody) {
+    HttpClient client;
+    const HttpResult result = client.Get(server.Url("/missing"));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.status, 404);
+    EXPECT_EQ(result.body, QByteArray("no such page"));
+    EXPECT_FALSE(result.error.isEmpty());
+}
+
+TEST_F(HttpClientTest, UnreachableServerAndBadAddressFailWithoutStatus) {
+    HttpClient client;
+    for (const QString& url : {UnreachableUrl("/x"), QStringLiteral("not an address"),
+                               QStringLiteral("ftp://127.0.0.1/file")}) {
+        const HttpResult result = client.Get(url);
+        EXPECT_FALSE(result.ok) << url.toStdString();
+        EXPECT_EQ(result.status, 0) << url.toStdString();
+        EXPECT_FALSE(result.error.isEmpty()) << url.toStdString();
+    }
+}
+
+TEST_F(HttpClientTest, SilentServerHitsTheReadTimeOut) {
+    HttpClient client;
+    client.SetReadTimeoutMs(300);
+    const HttpResult result = client.Get(server.Url("/stall"));
+    // The handler is still holding the answer back: the client gave up by itself.
+    EXPECT_TRUE(gate.Waiting());
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.error, QStringLiteral("Read timed out"));
+}
+
+TEST_F(HttpClientTest, ReadTimeOutCountsFromTheLastByte) {
+    HttpClient client;
+    client.SetReadTimeoutMs(1500);
+    const HttpResult result = client.Get(server.Url("/trickle"));
+    EXPECT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(result.body, QByteArray("0123456789"));
+}
+
+TEST_F(HttpClientTest, TotalLimitStopsASlowAnswer) {
+    HttpClient client;
+    client.SetTotalTimeoutMs(600);
+    const HttpResult result = client.Get(server.Url("/trickle"));
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error, QStringLiteral("Read timed out"));
+    EXPECT_LT(result.body.size(), 10);
+}
+
+TEST_F(HttpClientTest, DownloadToFileStoresOnlyACompleteAnswer) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("file.txt"));
+
+    ASSERT_TRUE(DownloadToFile(server.Url("/hello"), path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("hello there"));
+    file.close();
+
+    EXPECT_FALSE(DownloadToFile(server.Url("/missing"), path));
+    EXPECT_FALSE(DownloadToFile(server.Url("/trickle"), path, 600));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("hello there"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("file.txt")});
+}
+
+} // namespace
