@@ -39,6 +39,10 @@ struct RunCase {
     std::set<std::pair<int, int>> removed; // empty: nothing goes
 };
 
+void PrintTo(const RunCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RunDetection : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(RunDetection, RemovesExactlyTheQualifyingRuns) {
@@ -135,6 +139,10 @@ struct PathCase {
     Cell to;
     bool allowed;
 };
+
+void PrintTo(const PathCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MoveRule : public ::testing::TestWithParam<PathCase> {};
 

@@ -1,0 +1,106 @@
+#pragma once
+// A fresh main window past its intro, with helpers to lay out boards and read the pictures.
+
+#include "game/board_view.h"
+#include "game/main_window.h"
+#include "platform/pacing.h"
+#include "platform/picture_box.h"
+#include "platform/random.h"
+#include "platform/resources.h"
+#include "platform/sound.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+struct Placed {
+    int col;
+    int row;
+    int value;
+};
+
+// The draw of Random(64) that makes PickFreeCell choose the cell.
+inline int DrawFor(int col, int row) {
+    const int r = (row - 1) * BoardSize + (col - 1);
+    return (r == 0 ? CellCount : r) - 1;
+}
+
+// Script values that deal these pieces, in order, onto free cells.
+inline std::deque<int> DealScript(std::initializer_list<Placed> pieces) {
+    std::deque<int> script;
+    for (const Placed& p : pieces) {
+        script.push_back(DrawFor(p.col, p.row));
+        script.push_back(p.value - 2);
+    }
+    return script;
+}
+
+// Bounding box of the pixels of area that differ from the same pixels of reference.
+inline QRect ChangedBox(const QImage& image, const QImage& reference, const QRect& area) {
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixel(x, y) != reference.pixel(x, y))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+inline QRect CellRect(int col, int row) {
+    const QPoint origin = CellOrigin(col, row);
+    return QRect(origin.x(), origin.y(), 40, 40);
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Rng::ClearScript();
+        Rng::Seed(20261215);
+        form = std::make_unique<TForm1>(program);
+        form->ImageZClick();
+        // The board with every cell empty, as the pixels the tests compare against.
+        for (int col = 1; col <= BoardSize; ++col)
+            for (int row = 1; row <= BoardSize; ++row)
+                form->View().DrawEmptyCell(col, row);
+        emptyBoard = form->Image1()->Picture().copy();
+        ClearStartedSounds();
+    }
+    void TearDown() override {
+        SetPauseObserver({});
+        Rng::ClearScript();
+    }
+
+    // Lays the pieces on an otherwise empty board, as if a game were in progress.
+    void SetBoard(std::initializer_list<Placed> pieces) {
+        GameState& game = form->Game();
+        game.Board.Clear();
+        form->Image1()->Picture() = emptyBoard.copy();
+        for (const Placed& p : pieces) {
+            game.Board(p.col, p.row) = static_cast<std::uint8_t>(p.value);
+            form->View().DrawPieceAt(p.col, p.row, p.value);
+        }
+        game.OccupiedCount = static_cast<std::uint8_t>(game.Board.CountOccupied());
+        game.GameOver = false;
+        game.Busy = false;
+    }
+
+    void Click(int col, int row) {
+        const QPoint origin = CellOrigin(col, row);
+        form->Image1MouseUp(Qt::LeftButton, origin.x() + 20, origin.y() + 20);
+    }
+
+    // Records the pauses of the next actions.
+    std::vector<int>& RecordPauses() {
+        SetPauseObserver([this](int ms) { pauses.push_back(ms); });
+        return pauses;
+    }
+    int CountPauses(int ms) const { return int(std::count(pauses.begin(), pauses.end(), ms)); }
+
+    ProgramState program;
+    std::unique_ptr<TForm1> form;
+    QImage emptyBoard;
+    std::vector<int> pauses;
+};
