@@ -48,6 +48,8 @@ TFormOpt::TFormOpt(QWidget* mainWindow)
     RadioGroup1->setTitle(W(WLanguage));
     items_ = new QButtonGroup(this);
     auto* column = new QVBoxLayout(RadioGroup1);
+    // Items start close to the frame, as in a classic radio group, leaving the texts room.
+    column->setContentsMargins(6, 2, 2, 2);
     for (int i = 0; i < 2; ++i) {
         radio_[i] = new QRadioButton(RadioGroup1);
         radio_[i]->setPalette(navy);
