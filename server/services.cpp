@@ -175,6 +175,11 @@ std::string Number(std::int64_t value) {
     return std::to_string(value);
 }
 
+void Append(std::string& out, std::initializer_list<std::string_view> parts) {
+    for (const std::string_view part : parts)
+        out.append(part);
+}
+
 // The stored rating is the one the game reads back, so comparisons never differ by the last
 // bits of a binary fraction.
 double WireRounded(double rating) {
@@ -571,10 +576,10 @@ Reply Services::Club(std::string_view body, std::string_view cookieHeader) {
                                stmt.Bind(1, prefix);
                                std::string answer;
                                for (int row = 1; stmt.Step(); ++row) {
-                                   answer += "$" + Number(row) + " " + stmt.Text(0) + " " +
-                                             stmt.Text(1) + " " + stmt.Text(2) + " " +
-                                             stmt.Text(3) + " " + stmt.Text(4) + " " +
-                                             RatingToWire(stmt.Real(5)) + "*";
+                                   Append(answer,
+                                          {"$", Number(row), " ", stmt.Text(0), " ", stmt.Text(1),
+                                           " ", stmt.Text(2), " ", stmt.Text(3), " ", stmt.Text(4),
+                                           " ", RatingToWire(stmt.Real(5)), "*"});
                                }
                                return answer;
                            }),
@@ -751,11 +756,11 @@ Reply Services::WorldTopTen(std::string_view body, std::string_view cookieHeader
                            stmt.Bind(1, *gid);
                            std::string answer;
                            for (int place = 1; stmt.Step(); ++place) {
-                               answer += "$" + Number(place) + " " + Number(*gid) + " " +
-                                         Number(stmt.Int(0));
+                               Append(answer, {"$", Number(place), " ", Number(*gid), " ",
+                                               Number(stmt.Int(0))});
                                for (int column = 1; column <= 7; ++column)
-                                   answer += " " + stmt.Text(column);
-                               answer += "*";
+                                   Append(answer, {" ", stmt.Text(column)});
+                               answer += '*';
                            }
                            return answer;
                        }),
@@ -909,7 +914,9 @@ Reply Services::Statistics(std::string_view body) {
         std::array<std::int64_t, 12> ranges{};
         std::int64_t total = 0;
         for (int i = 0; i < 12; ++i) {
-            const auto it = f.find("R" + std::to_string(i + 1));
+            std::string name = "R";
+            name += std::to_string(i + 1);
+            const auto it = f.find(name);
             if (it == f.end() || (it->second != "0" && it->second != "1"))
                 return {kWriteRefusal, {}};
             ranges[i] = it->second == "1";

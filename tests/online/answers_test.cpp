@@ -77,7 +77,7 @@ TEST(AnswerRowsTest, ReadsUpToTenRows) {
 
     std::string eleven;
     for (int i = 1; i <= 11; ++i)
-        eleven += "$" + std::to_string(i) + " x*";
+        eleven.append("$").append(std::to_string(i)).append(" x*");
     const auto limited = AnswerRows(eleven);
     ASSERT_EQ(limited.size(), 10u);
     EXPECT_EQ(limited[9][0], "10");

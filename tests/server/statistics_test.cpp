@@ -10,8 +10,11 @@ protected:
     }
     std::string Ranges(int hit) {
         std::vector<std::pair<std::string, std::string>> fields = {{"gid", "28"}};
-        for (int i = 1; i <= 12; ++i)
-            fields.emplace_back("R" + std::to_string(i), i == hit ? "1" : "0");
+        for (int i = 1; i <= 12; ++i) {
+            std::string name = "R";
+            name += std::to_string(i);
+            fields.emplace_back(name, i == hit ? "1" : "0");
+        }
         return Write(fields);
     }
 };
