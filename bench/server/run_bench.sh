@@ -30,9 +30,10 @@ free_port() {
     /usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'
 }
 
+# One thread per wrk connection and two spare: more only adds runnable threads on few cores.
 # --- zentiro-server with ten ranked members ---------------------------------------------
 port=$(free_port)
-"$server" --listen "127.0.0.1:$port" --data "$work/data" --threads 48 >"$work/server.log" 2>&1 &
+"$server" --listen "127.0.0.1:$port" --data "$work/data" --threads "${BENCH_THREADS:-34}" >"$work/server.log" 2>&1 &
 server_pid=$!
 base=http://127.0.0.1:$port
 for _ in $(seq 100); do curl -sf "$base/paths.txt" >/dev/null && break; sleep 0.05; done
@@ -119,4 +120,5 @@ for name in "top-ten read" "Zarns read" "World Top Ten entry" nginx; do
     ratio=$(awk -v a="${rps[$name]}" -v b="${rps[nginx]}" 'BEGIN { printf "%.2f", a / b }')
     printf '%-22s %12s %10s %10s\n' "$name" "${rps[$name]}" "${p99[$name]}" "$ratio"
 done
-echo "(top-ten answer: ${#top_ten} bytes; target: reads >= 0.50 of nginx, p99 < 10ms)"
+echo "(top-ten answer: ${#top_ten} bytes; target: reads >= 0.50 of nginx, p99 < 10ms;"
+echo " one-minute load average at the end: $(cut -d' ' -f1 /proc/loadavg) on $(nproc) cores)"
