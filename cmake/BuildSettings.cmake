@@ -20,23 +20,32 @@
 # FTP photo upload started by scripts/services.
 
 set(ZENTIRO_SERVER_BASE "http://127.0.0.1:8028" CACHE STRING
-    "Base of the default service addresses")
-set(_base "${ZENTIRO_SERVER_BASE}")
-
-set(ZENTIRO_CLUB_ADDRESS "${_base}/club" CACHE STRING "Club service address")
-set(ZENTIRO_WORLD_TOP_TEN_ADDRESS "${_base}/wtt" CACHE STRING "World Top Ten service address")
-set(ZENTIRO_STAT_ADDRESS "${_base}/stat" CACHE STRING "Statistics service address")
-set(ZENTIRO_PATH_LIST_ADDRESS "${_base}/paths.txt" CACHE STRING "Path list address")
-set(ZENTIRO_PAYMENT_PAGE "${_base}/pay/" CACHE STRING
-    "Payment page; the program appends the amount")
-set(ZENTIRO_HELP_ADDRESS_1 "${_base}/help/1" CACHE STRING "First help address")
-set(ZENTIRO_HELP_ADDRESS_2 "${_base}/help/2" CACHE STRING "Second help address")
-set(ZENTIRO_SITE_ADDRESS_1 "${_base}/" CACHE STRING "First site address")
-set(ZENTIRO_SITE_ADDRESS_2 "${_base}/site" CACHE STRING "Second site address")
+    "Base of the service addresses left empty below")
+# An empty address means the server base with the route of the reference server, so that
+# one variable moves a whole build to another server.
+foreach(_entry
+        "ZENTIRO_CLUB_ADDRESS;/club;Club service address"
+        "ZENTIRO_WORLD_TOP_TEN_ADDRESS;/wtt;World Top Ten service address"
+        "ZENTIRO_STAT_ADDRESS;/stat;Statistics service address"
+        "ZENTIRO_PATH_LIST_ADDRESS;/paths.txt;Path list address"
+        "ZENTIRO_PAYMENT_PAGE;/pay/;Payment page (the program appends the amount)"
+        "ZENTIRO_HELP_ADDRESS_1;/help/1;First help address"
+        "ZENTIRO_HELP_ADDRESS_2;/help/2;Second help address"
+        "ZENTIRO_SITE_ADDRESS_1;/;First site address"
+        "ZENTIRO_SITE_ADDRESS_2;/site;Second site address"
+        "ZENTIRO_PHOTO_ADDRESS;/photos/;Base address of photos (the program appends nick.jpg)")
+    list(GET _entry 0 _var)
+    list(GET _entry 1 _route)
+    list(GET _entry 2 _doc)
+    set(${_var} "" CACHE STRING "${_doc}; empty: ZENTIRO_SERVER_BASE${_route}")
+    if("${${_var}}" STREQUAL "")
+        set(_value_${_var} "${ZENTIRO_SERVER_BASE}${_route}")
+    else()
+        set(_value_${_var} "${${_var}}")
+    endif()
+endforeach()
 set(ZENTIRO_MAIL_ADDRESS "zentiro@localhost" CACHE STRING "Mail address of the about window")
 set(ZENTIRO_MAIL_SUBJECT "Zentiro" CACHE STRING "Subject of mails from the about window")
-set(ZENTIRO_PHOTO_ADDRESS "${_base}/photos/" CACHE STRING
-    "Base address of member photos; the program appends nick and .jpg")
 set(ZENTIRO_PHOTO_HOST "127.0.0.1:2121" CACHE STRING "Photo upload FTP host[:port]")
 set(ZENTIRO_PHOTO_USER "zentiro" CACHE STRING "Photo upload FTP user")
 set(ZENTIRO_PHOTO_PASSWORD "zentiro-photos" CACHE STRING "Photo upload FTP password")
@@ -89,17 +98,17 @@ inline constexpr unsigned char kChampionsSignature2 = ${ZENTIRO_CHAMPIONS_SIGNAT
 # It lives in the build tree only, beside the cache that holds the same values.
 set(_spec "")
 foreach(_entry
-        "kClubAddressEnc;club;ZENTIRO_CLUB_ADDRESS"
-        "kWorldTopTenAddressEnc;endpoint;ZENTIRO_WORLD_TOP_TEN_ADDRESS"
-        "kStatAddressEnc;endpoint;ZENTIRO_STAT_ADDRESS"
-        "kPathListAddressEnc;endpoint;ZENTIRO_PATH_LIST_ADDRESS"
-        "kPaymentPageEnc;endpoint;ZENTIRO_PAYMENT_PAGE"
-        "kHelpAddress1Enc;endpoint;ZENTIRO_HELP_ADDRESS_1"
-        "kHelpAddress2Enc;endpoint;ZENTIRO_HELP_ADDRESS_2"
-        "kSiteAddress1Enc;endpoint;ZENTIRO_SITE_ADDRESS_1"
-        "kSiteAddress2Enc;endpoint;ZENTIRO_SITE_ADDRESS_2"
+        "kClubAddressEnc;club;_value_ZENTIRO_CLUB_ADDRESS"
+        "kWorldTopTenAddressEnc;endpoint;_value_ZENTIRO_WORLD_TOP_TEN_ADDRESS"
+        "kStatAddressEnc;endpoint;_value_ZENTIRO_STAT_ADDRESS"
+        "kPathListAddressEnc;endpoint;_value_ZENTIRO_PATH_LIST_ADDRESS"
+        "kPaymentPageEnc;endpoint;_value_ZENTIRO_PAYMENT_PAGE"
+        "kHelpAddress1Enc;endpoint;_value_ZENTIRO_HELP_ADDRESS_1"
+        "kHelpAddress2Enc;endpoint;_value_ZENTIRO_HELP_ADDRESS_2"
+        "kSiteAddress1Enc;endpoint;_value_ZENTIRO_SITE_ADDRESS_1"
+        "kSiteAddress2Enc;endpoint;_value_ZENTIRO_SITE_ADDRESS_2"
         "kMailAddressEnc;endpoint;ZENTIRO_MAIL_ADDRESS"
-        "kPhotoAddressEnc;club;ZENTIRO_PHOTO_ADDRESS"
+        "kPhotoAddressEnc;club;_value_ZENTIRO_PHOTO_ADDRESS"
         "kPhotoHostEnc;club;ZENTIRO_PHOTO_HOST"
         "kPhotoUserEnc;club;ZENTIRO_PHOTO_USER"
         "kPhotoPasswordEnc;club;ZENTIRO_PHOTO_PASSWORD"
@@ -119,7 +128,10 @@ file(CONFIGURE OUTPUT ${_gen_dir}/build_settings.txt CONTENT "${_spec}")
 file(CHMOD ${_gen_dir}/build_settings.txt PERMISSIONS OWNER_READ OWNER_WRITE)
 
 # For scripts/services: where the local services listen and the upload account they accept.
-string(REGEX REPLACE "^[a-z]+://([^/]+).*$" "\\1" _listen "${ZENTIRO_CLUB_ADDRESS}")
+string(REGEX REPLACE "^[a-z]+://([^/]+).*$" "\\1" _listen "${_value_ZENTIRO_CLUB_ADDRESS}")
+if(NOT _listen MATCHES ":[0-9]+$")
+    string(APPEND _listen ":80")
+endif()
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/services.conf CONTENT
 "# Generated by cmake/BuildSettings.cmake; read (not sourced) by scripts/services.
 listen=${_listen}
