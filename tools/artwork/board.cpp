@@ -226,6 +226,12 @@ void MakeBoardFrame() {
     p.drawRect(QRectF(0.5, 0.5, size - 1, size - 1));
     p.setPen(QPen(QColor(30, 14, 4), 1.0));
     p.drawRect(QRectF(inner0 - 0.5, inner0 - 0.5, inner1 - inner0 + 2, inner1 - inner0 + 2));
+    // The empty board: the game draws its cells over this same pattern.
+    p.setRenderHint(QPainter::Antialiasing, false);
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c)
+            p.drawImage(inner0 + 40 * c, inner0 + 40 * r, LastPng((c + r) % 2 ? "CellDark" : "CellLight"));
+    p.setRenderHint(QPainter::Antialiasing, true);
     // Brass studs in the corners.
     for (const QPointF& c : {QPointF(10.5, 10.5), QPointF(size - 10.5, 10.5),
                              QPointF(10.5, size - 10.5), QPointF(size - 10.5, size - 10.5)}) {
@@ -282,7 +288,7 @@ void MakeEmblems() {
 } // namespace
 
 void MakeBoard() {
-    MakeCells();
+    MakeCells(); // before the frame, which shows them
     MakeBoardFrame();
     MakePieces();
     MakeSprites();

@@ -15,7 +15,7 @@ namespace {
 const QColor DisplayColor(12, 17, 15);
 
 void SegmentPolygons(QPainterPath (&seg)[7]) {
-    const double L = 2.3, R = 9.7, T = 1.6, M = 8.5, B = 15.4, h = 1.05;
+    const double L = 2.4, R = 9.6, T = 1.7, M = 8.5, B = 15.3, h = 1.22;
     auto horizontal = [&](double y) {
         QPainterPath path;
         path.moveTo(L + 0.5, y);
@@ -67,7 +67,7 @@ QImage DigitStrip(QColor on) {
                 const bool isOn = std::strchr(lit[d], 'a' + s) != nullptr;
                 if (!isOn && pass == 0)
                     continue;
-                p.setBrush(isOn ? (pass == 0 ? on : Shade(on, 1.25))
+                p.setBrush(isOn ? (pass == 0 ? on : Mix(on, Qt::white, 0.12))
                                 : Mix(DisplayColor, on, 0.13));
                 p.drawPath(seg[s]);
             }
@@ -290,7 +290,7 @@ QImage ScrollImage(int w, int h, bool vertical, int seed) {
 
 void MakeCounters() {
     SavePng("DigitsG", DigitStrip(QColor(70, 250, 120)));
-    SavePng("DigitsR", DigitStrip(QColor(255, 70, 46)));
+    SavePng("DigitsR", DigitStrip(QColor(255, 58, 36)));
     MakeClock();
     SavePng("Svitok2", ScrollImage(150, 100, false, 61));
     SavePng("Svitok3", ScrollImage(150, 50, false, 62));

@@ -148,6 +148,227 @@ QImage MainWindowMockup(int pieceSet) {
     return bg;
 }
 
+void RaisedPanel(QPainter& p, int x1, int y1, int x2, int y2) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QColor(192, 192, 192));
+    p.setBrush(QColor(192, 192, 192));
+    p.drawRect(x1, y1, x2 - x1, y2 - y1);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(Qt::white);
+    p.drawRect(x1, y1, x2 - x1, y2 - y1);
+    p.drawRect(x1 + 1, y1 + 1, x2 - x1 - 2, y2 - y1 - 2);
+    p.setPen(Qt::black);
+    p.drawLine(x1 + 1, y2, x2, y2);
+    p.drawLine(x2, y1, x2, y2);
+    p.drawRect(x1 + 5, y1 + 5, x2 - x1 - 10, y2 - y1 - 10);
+    p.restore();
+}
+
+QImage Movie(const QString& name, int frame) {
+    for (const SheetEntry& e : Sheet())
+        if (e.name == name && e.kind == Kind::Gif)
+            return e.frames[frame % e.frames.size()];
+    return {};
+}
+
+QImage Jpeg(const QString& name) {
+    return QImage(RepoPath("resources/jpeg/" + name + ".jpg")).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+void Shadowed(QPainter& p, const QString& text, QRectF box, QColor color, int flags = Qt::AlignHCenter | Qt::AlignTop) {
+    p.setPen(QColor(color.red() / 2, color.green() / 2, color.blue() / 2));
+    p.drawText(box.translated(1, 1), flags, text);
+    p.setPen(color);
+    p.drawText(box, flags, text);
+}
+
+QImage IntroMockup() {
+    QImage image = NewImage(700, 420, Qt::black);
+    QPainter p;
+    Begin(p, image);
+    RaisedPanel(p, 90, 60, 610, 360);
+    RaisedPanel(p, 150, 120, 550, 300);
+    p.setFont(Comic(24));
+    p.setPen(Qt::red);
+    p.drawText(QRect(90, 200 - 6, 520, 30), Qt::AlignHCenter, "9 May, 2020");
+    p.setPen(Qt::blue);
+    p.drawText(QRect(90, 225 - 6, 520, 30), Qt::AlignHCenter, "A puzzle of numbered pieces");
+    p.setPen(QColor(0, 100, 100));
+    p.drawText(QRect(90, 265 - 6, 520, 30), Qt::AlignHCenter, "V 2.2");
+    p.drawImage(180, 190, LastPng("Logo"));
+    p.drawImage(455, 190, LastPng("Logo"));
+    const QImage sprites = LastPng("Sprites");
+    const QPoint at[5] = {{107, 76}, {377, 76}, {560, 166}, {425, 310}, {127, 310}};
+    for (int i = 0; i < 5; ++i) {
+        p.fillRect(QRect(at[i], QSize(34, 34)), QColor(192, 192, 192));
+        p.drawImage(at[i], sprites.copy(34 * i, 0, 34, 34));
+    }
+    const QColor colors[7] = {QColor(128, 0, 0), Qt::blue, Qt::yellow, QColor(0, 128, 0), Qt::red, QColor(0, 0, 128), QColor(255, 128, 64)};
+    p.setFont(SansBold(64));
+    const QString title = "ZENTIRO";
+    for (int i = 0; i < title.size(); ++i) {
+        p.setPen(colors[i]);
+        p.drawText(QPointF(200 + 44 * i, 130 + 56), title.mid(i, 1));
+    }
+    p.end();
+    return image;
+}
+
+QImage ChampionsMockup() {
+    QImage image = Jpeg("BGA").copy(0, 0, 460, 400);
+    QPainter p;
+    Begin(p, image);
+    p.drawImage(5, 5, LastPng("SvitokBg"));
+    p.setFont(ComicBold(40));
+    p.setPen(QColor(0, 0, 128));
+    p.drawText(QRect(5, 5 + 50 - 8, 450, 50), Qt::AlignHCenter, "Champions");
+    p.setFont(Comic(30));
+    const char* names[10] = {"Anna", "Incognito", "Boris", "Mila", "Sam", "Olga", "Ivan", "Kate", "Petr", "Zoe"};
+    for (int i = 1; i <= 10; ++i) {
+        const int y = 5 + 65 + 20 * i - 8;
+        Shadowed(p, QString("%1.").arg(i), QRectF(5 + 80, y, 40, 34), Qt::blue, Qt::AlignLeft | Qt::AlignTop);
+        Shadowed(p, names[i - 1], QRectF(5 + 120, y, 200, 34), Qt::blue, Qt::AlignLeft | Qt::AlignTop);
+        Shadowed(p, QString::number(1500 - 120 * i), QRectF(5 + 270, y, 100, 34), Qt::blue, Qt::AlignRight | Qt::AlignTop);
+    }
+    DrawSkinnedButton(p, QPoint(45, 350), 370, 45, 3, false, "Ok", Qt::cyan);
+    p.end();
+    return image;
+}
+
+QImage TopTenMockup() {
+    QImage image = Jpeg("BGA").copy(0, 0, 460, 400);
+    QPainter p;
+    Begin(p, image);
+    p.translate(5, 0);
+    p.drawImage(0, 0, LastPng("SvitokBg"));
+    p.setFont(ComicBold(34));
+    Shadowed(p, "WORLD TOP TEN", QRectF(0, 50 - 8, 450, 44), Qt::blue);
+    p.drawImage(70, 40, LastPng("Earth48"));
+    p.drawImage(QRectF(73, 274, 32, 32), LastPng("Windows"));
+    p.drawImage(QRectF(345, 274, 32, 32), LastPng("Android"));
+    p.setPen(QPen(Qt::red, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(71, 272, 36, 36), 3.5, 3.5);
+    p.setFont(Comic(13));
+    const QImage europe = LastPng("ILEuro");
+    for (int k = 1; k <= 10; ++k) {
+        const int y = 70 + 18 * k;
+        p.setPen(Qt::blue);
+        p.drawText(QPointF(68, y + 12), QString("%1.").arg(k));
+        p.drawImage(93, y + 2, europe.copy(14 * (k * 4 % 49), 0, 14, 12));
+        p.drawImage(113, y, LastPng(k % 3 ? "FaceMan16" : "FaceWoman16"));
+        p.drawText(QPointF(133, y + 12), QString("Player%1").arg(k));
+        p.drawText(QPointF(240, y + 12), "Moscow");
+        p.drawText(QRectF(300, y, 80, 16), Qt::AlignRight, QString::number(2000 - 150 * k));
+    }
+    p.setFont(ComicBold(13));
+    p.setPen(QColor(128, 0, 128));
+    p.drawText(QRectF(0, 278, 450, 20), Qt::AlignHCenter, "All games: 1234");
+    p.end();
+    return image;
+}
+
+QImage AboutMockup() {
+    QImage image = Jpeg("BGA").copy(0, 0, 436, 395);
+    QPainter p;
+    Begin(p, image);
+    p.drawImage(64, 5, LastPng("Icon48"));
+    p.drawImage(QRectF(180, 10, 250, 38), LastPng("CapENG"));
+    p.setFont(ComicBold(16));
+    p.setPen(Qt::blue);
+    p.drawText(QRectF(5, 60, 170, 20), Qt::AlignHCenter, "V 2.2");
+    p.setPen(Qt::red);
+    p.drawText(QRectF(5, 75, 170, 20), Qt::AlignHCenter, "9 May, 2020");
+    p.drawImage(5, 108, LastPng("AboutPic"));
+    p.drawImage(60, 323, LastPng("Logo"));
+    p.fillRect(QRect(180, 200, 251, 126), QColor(210, 240, 240));
+    p.drawImage(180 + 60, 200 + 5, Movie("AboutAnim1", 3));
+    p.drawImage(180 + 56, 200 + 78, Movie("AboutAnim2", 4));
+    p.setPen(QColor(0, 0, 128));
+    p.drawText(QRectF(180, 235, 251, 20), Qt::AlignHCenter, "Official site:");
+    p.setPen(QColor(128, 0, 0));
+    p.drawText(QRectF(280, 281, 111, 20), Qt::AlignHCenter, "E-Mail:");
+    DrawSkinnedButton(p, QPoint(180, 340), 250, 45, 3, false, "Ok", Qt::cyan);
+    p.end();
+    return image;
+}
+
+QImage Gradient(int w, int h) {
+    QImage image = NewImage(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgb(100, 100 + 155 * y / (h - 1), 255));
+    return image;
+}
+
+QImage AccountMockup() {
+    QImage image = Jpeg("BGAccount").copy(0, 0, 730, 610);
+    QPainter p;
+    Begin(p, image);
+    p.drawImage(5, 5, LastPng("Account48"));
+    p.drawImage(5 + 24, 5, LastPng("LampY24"));
+    p.setFont(ComicBold(40));
+    p.setPen(Qt::yellow);
+    p.drawText(QRectF(58, 5, 605, 48), Qt::AlignHCenter, "CLUB \"ORVANTA\"");
+    p.translate(5 + 4, 60 + 24);
+    p.drawImage(0, 0, Gradient(702, 452));
+    p.setFont(ComicBold(36));
+    Shadowed(p, "Your account information", QRectF(10, 10 - 6, 682, 44), Qt::yellow);
+    p.drawImage(180, 360, LastPng("RamkaAc"));
+    p.drawImage(194, 365, Movie("StarY0", 2));
+    p.setFont(ComicBold(20));
+    p.setPen(Qt::black);
+    p.drawText(QPointF(275, 392), "Play global rating");
+    p.drawImage(30, 400, LastPng("Windows"));
+    p.drawImage(622, 400, LastPng("Android"));
+    p.setPen(QPen(Qt::red, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(28, 398, 52, 52), 3.5, 3.5);
+    p.drawRoundedRect(QRectF(620, 398, 52, 52), 3.5, 3.5);
+    p.drawImage(10, 89, LastPng("LampG24"));
+    p.end();
+    return image;
+}
+
+QImage ZarnsAndProfileMockup() {
+    QImage image = NewImage(702, 452 * 2 + 10, Qt::white);
+    QPainter p;
+    Begin(p, image);
+    p.drawImage(0, 0, Gradient(702, 452));
+    p.drawImage(20, 20, LastPng("GZarns128"));
+    p.drawImage(287, 5, LastPng("GZarnsT128"));
+    p.setFont(ComicBold(40));
+    Shadowed(p, "125", QRectF(287, 35 + 4 - 8, 128, 60), Qt::yellow);
+    p.drawImage(630, 365, Movie("GGlobusD", 5));
+    for (int i = 1; i <= 4; ++i) {
+        QLinearGradient g(QPointF(0, 45 * i), QPointF(0, 45 * i + 45));
+        g.setColorAt(0, i % 2 ? QColor(255, 255, 100) : QColor(255, 100, 100));
+        g.setColorAt(1, Qt::white);
+        p.fillRect(QRectF(485, 45 * i, 210, 45), g);
+    }
+    DrawSkinnedButton(p, QPoint(200, 40), 54, 45, 0, false, "", Qt::yellow);
+    p.drawImage(200 + 15, 40 + 11, LastPng("Refresh24"));
+    p.translate(0, 462);
+    p.drawImage(0, 0, Gradient(702, 452));
+    p.drawImage(30, 50, LastPng("GAcNoF"));
+    p.drawImage(10, 30, LastPng("GAcFrame"));
+    const char* icons[14] = {"GAcName1", "GAcName2", "GAcAbout", "GAcTelephone", "GAcEMail", "GAcWebSite", "GAcSkype",
+                             "GAcOK", "GAcVK", "GAcTelegram", "GAcFaceBook", "GAcTwitter", "GAcInstagramm", "GAcYouTube"};
+    p.setFont(Comic(22));
+    for (int i = 1; i <= 14; ++i) {
+        QLinearGradient g(QPointF(0, 31 * i - 21), QPointF(0, 31 * i + 10));
+        g.setColorAt(0, i % 2 ? QColor(255, 255, 100) : QColor(255, 100, 100));
+        g.setColorAt(1, Qt::white);
+        p.fillRect(QRectF(260, 31 * i - 21, 440, 31), g);
+        p.drawImage(QRectF(265, 31 * i - 19, 27, 27), LastPng(icons[i - 1]));
+        p.setPen(Qt::red);
+        p.drawText(QPointF(300, 31 * i + 3), icons[i - 1] + 3);
+    }
+    p.end();
+    return image;
+}
+
 } // namespace
 
 void MakeSheet(const QString& buildDir) {
@@ -157,10 +378,20 @@ void MakeSheet(const QString& buildDir) {
         QRect box;
     };
     std::vector<Cell> cells;
+    // Small pictures first, then the large ones, then the animations; each group in the
+    // order it was made.
+    std::vector<const SheetEntry*> order;
+    for (int group = 0; group < 3; ++group)
+        for (const SheetEntry& e : Sheet()) {
+            if (e.kind == Kind::Wave)
+                continue;
+            const int g = e.kind == Kind::Gif ? 2 : e.frames.front().height() > 120 ? 1 : 0;
+            if (g == group)
+                order.push_back(&e);
+        }
     int x = pad, y = pad, rowH = 0;
-    for (const SheetEntry& e : Sheet()) {
-        if (e.kind == Kind::Wave)
-            continue;
+    for (const SheetEntry* entry : order) {
+        const SheetEntry& e = *entry;
         const QImage& first = e.frames.front();
         const int frames = std::min<int>(int(e.frames.size()), 10);
         const int w = std::max(110, (first.width() + 4) * frames);
@@ -214,6 +445,12 @@ void MakeSheet(const QString& buildDir) {
         buttons.save(buildDir + "/buttons.png");
     }
     MainWindowMockup(2).save(buildDir + "/mockup2.png");
+    IntroMockup().save(buildDir + "/mockup_intro.png");
+    ChampionsMockup().save(buildDir + "/mockup_champions.png");
+    TopTenMockup().save(buildDir + "/mockup_topten.png");
+    AboutMockup().save(buildDir + "/mockup_about.png");
+    AccountMockup().save(buildDir + "/mockup_account.png");
+    ZarnsAndProfileMockup().save(buildDir + "/mockup_zarns_profile.png");
 }
 
 } // namespace art

@@ -77,9 +77,9 @@ Buffer Click() {
     Buffer b = Silence(0.055);
     for (size_t i = 0; i < b.size(); ++i) {
         const double t = double(i) / SampleRate;
-        b[i] = 0.9 * std::sin(2 * Pi * 2100 * t) * std::exp(-t / 0.006) +
-               0.35 * std::sin(2 * Pi * 3700 * t) * std::exp(-t / 0.004) +
-               0.7 * std::sin(2 * Pi * 640 * t) * std::exp(-t / 0.011) +
+        b[i] = 0.9 * std::sin(2 * Pi * 2100 * t) * std::exp(-t / 0.009) +
+               0.3 * std::sin(2 * Pi * 3700 * t) * std::exp(-t / 0.005) +
+               0.7 * std::sin(2 * Pi * 640 * t) * std::exp(-t / 0.016) +
                0.25 * Noise(i, 1) * std::exp(-t / 0.0015);
     }
     return b;
