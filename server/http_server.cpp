@@ -44,6 +44,11 @@ HttpServer::HttpServer(Services& services, int threads) : impl_(std::make_unique
     server.set_read_timeout(10);
     server.set_write_timeout(10);
     server.set_tcp_nodelay(true);
+    // Address reuse for quick restarts, but never two servers sharing one port.
+    server.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     server.set_exception_handler(
         [](const httplib::Request&, httplib::Response& res, std::exception_ptr error) {
             try {

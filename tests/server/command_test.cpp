@@ -1,5 +1,6 @@
 // The executable's sub-commands and its start and stop.
 #include "build_settings.h"
+#include "http_server.h"
 #include "online/answers.h"
 #include "services.h"
 #include "ui/cipher.h"
@@ -176,6 +177,15 @@ TEST_F(CommandTest, ServesUntilTerminated) {
     const std::string rest = ReadAll(server.out);
     EXPECT_NE(rest.find("zentiro-server stopped"), std::string::npos) << rest;
     EXPECT_EQ(Finish(server), 0);
+}
+
+TEST_F(CommandTest, NeverSharesAPortWithAnotherServer) {
+    Services services({dataDir_, 1000});
+    HttpServer first(services, 2);
+    const int port = first.Bind("127.0.0.1", 0);
+    ASSERT_GT(port, 0);
+    HttpServer second(services, 2);
+    EXPECT_EQ(second.Bind("127.0.0.1", port), -1);
 }
 
 } // namespace
