@@ -7,8 +7,8 @@
 #include "ui/words.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QPointer>
 
 namespace {
@@ -68,7 +68,9 @@ void ApplyLanguage() {
     DrawPicture(held.imCaption, MainBackground(),
                 english ? QStringLiteral("CapENG") : QStringLiteral("CapRUS"));
 
-    QGuiApplication::setApplicationDisplayName(W(WProductName));
+    // The application title: message boxes carry it as their caption. (A display name would
+    // instead be appended to every window's title on some desktops.)
+    QCoreApplication::setApplicationName(W(WProductName));
 
     const Word* captions[] = {&WNewGame, &WChampions, &WOptions, &WAbout};
     for (std::size_t i = 0; i < held.buttons.size(); ++i)

@@ -100,7 +100,7 @@ TEST_F(LanguageTest, StartsInEnglish) {
     EXPECT_EQ(main->buttons[0]->text(), QStringLiteral("New Game"));
     EXPECT_EQ(main->buttons[3]->text(), QStringLiteral("About"));
     EXPECT_EQ(main->window.windowTitle(), QStringLiteral("Zentiro"));
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Zentiro"));
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Zentiro"));
     EXPECT_EQ(main->imLost->Hint(), QStringLiteral("Available cells"));
     EXPECT_EQ(main->icons[1]->Hint(), QStringLiteral("Download \"Zentiro.apk\""));
     EXPECT_EQ(main->icons[2]->Hint(), QStringLiteral("\"Zentiro\" on Google Play!"));
@@ -123,7 +123,7 @@ TEST_F(LanguageTest, ChoosingRussianChangesEverythingAtOnce) {
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(main->buttons[i]->text(), QString::fromUtf8(captions[i]));
     EXPECT_EQ(main->window.windowTitle(), QStringLiteral("Зентиро"));
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Зентиро"));
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Зентиро"));
     EXPECT_EQ(main->imLost->Hint(), QStringLiteral("Осталось свободных клеток"));
     EXPECT_EQ(main->icons[0]->Hint(), QStringLiteral("World Top Ten"));
     // The package keeps its English name; the store hint uses the current one.
