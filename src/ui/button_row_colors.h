@@ -13,6 +13,8 @@ struct ButtonRowColor {
     std::uint8_t b;
 };
 
+// One row a line, as the slices are read.
+// clang-format off
 // 30 px normal: rows 1..26.
 inline constexpr std::array<ButtonRowColor, 26> RowColors30{{
     {18, 0, 0},
@@ -285,3 +287,4 @@ inline constexpr std::array<ButtonRowColor, 57> RowColors60Lit{{
     {243, 42, 42},
     {245, 42, 42},
 }};
+// clang-format on

@@ -13,10 +13,10 @@ namespace {
 constexpr double Pi = 3.14159265358979323846;
 
 // Colours the animations usually sit on; their soft edges are blended over these.
-const QColor MainMatte(12, 30, 50);     // the deep main background by the champion scroll
-const QColor TabMatte(100, 232, 255);   // lower part of the club tabs' gradient
+const QColor MainMatte(12, 30, 50);      // the deep main background by the champion scroll
+const QColor TabMatte(100, 232, 255);    // lower part of the club tabs' gradient
 const QColor DialogMatte(214, 228, 244); // the light dialog background
-const QColor PanelMatte(210, 240, 240); // the about window's light cyan panel
+const QColor PanelMatte(210, 240, 240);  // the about window's light cyan panel
 
 void Sparkle(QPainter& p, QPointF c, double r, double alpha, QColor color = QColor(255, 250, 210)) {
     if (alpha <= 0.01)
@@ -55,7 +55,8 @@ void HairBack(QPainter& p, QPointF c, double sway) {
     const QColor hair(190, 80, 36);
     QPainterPath back;
     back.moveTo(c + QPointF(-16, -4));
-    back.cubicTo(c + QPointF(-22 + sway, 18), c + QPointF(-20 + sway, 30), c + QPointF(-13 + sway, 36));
+    back.cubicTo(c + QPointF(-22 + sway, 18), c + QPointF(-20 + sway, 30),
+                 c + QPointF(-13 + sway, 36));
     back.lineTo(c + QPointF(13 + sway, 36));
     back.cubicTo(c + QPointF(20 + sway, 30), c + QPointF(22 + sway, 18), c + QPointF(16, -4));
     back.closeSubpath();
@@ -282,8 +283,8 @@ QImage StarFrame(QColor color, int frame, int frames) {
     p.setClipping(false);
     Sparkle(p, QPointF(44, 9), 4.5 * std::abs(std::sin(t * 2 * Pi)), std::abs(std::sin(t * 2 * Pi)),
             Qt::white);
-    Sparkle(p, QPointF(10, 36), 3.5 * std::abs(std::cos(t * 2 * Pi)), std::abs(std::cos(t * 2 * Pi)),
-            Qt::white);
+    Sparkle(p, QPointF(10, 36), 3.5 * std::abs(std::cos(t * 2 * Pi)),
+            std::abs(std::cos(t * 2 * Pi)), Qt::white);
     p.end();
     return image;
 }
@@ -349,7 +350,8 @@ QImage QuillFrame(int frame, int frames) {
         const int steps = int(amount * 40);
         for (int s = 0; s <= steps; ++s) {
             const double x = -32 + length * s / 40.0;
-            const double y = y0 + std::sin(s * 1.3 + line) * 2.6 - std::abs(std::sin(s * 0.55)) * 1.5;
+            const double y =
+                y0 + std::sin(s * 1.3 + line) * 2.6 - std::abs(std::sin(s * 0.55)) * 1.5;
             s ? ink.lineTo(x, y) : ink.moveTo(x, y);
             tip = QPointF(x, y);
         }
@@ -450,7 +452,8 @@ void MakeAnimations() {
     const struct {
         const char* name;
         QColor color;
-    } stars[3] = {{"StarR0", QColor(230, 40, 40)}, {"StarY0", QColor(250, 200, 20)},
+    } stars[3] = {{"StarR0", QColor(230, 40, 40)},
+                  {"StarY0", QColor(250, 200, 20)},
                   {"StarG0", QColor(40, 190, 60)}};
     for (const auto& s : stars) {
         QList<QImage> frames;

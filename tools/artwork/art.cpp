@@ -102,7 +102,9 @@ namespace {
 // Median cut over a weighted colour list; returns at most maxColors colours.
 std::vector<QRgb> MedianCut(std::vector<std::pair<QRgb, int>> colors, int maxColors) {
     std::vector<std::vector<std::pair<QRgb, int>>> boxes{std::move(colors)};
-    auto channel = [](QRgb c, int ch) { return ch == 0 ? qRed(c) : ch == 1 ? qGreen(c) : qBlue(c); };
+    auto channel = [](QRgb c, int ch) {
+        return ch == 0 ? qRed(c) : ch == 1 ? qGreen(c) : qBlue(c);
+    };
     while (static_cast<int>(boxes.size()) < maxColors) {
         int best = -1, bestRange = 0, bestChannel = 0;
         for (int i = 0; i < static_cast<int>(boxes.size()); ++i) {
@@ -153,8 +155,8 @@ std::vector<QRgb> MedianCut(std::vector<std::pair<QRgb, int>> colors, int maxCol
             n += w;
         }
         if (n > 0)
-            palette.push_back(qRgb(int(std::lround(r / n)), int(std::lround(g / n)),
-                                   int(std::lround(b / n))));
+            palette.push_back(
+                qRgb(int(std::lround(r / n)), int(std::lround(g / n)), int(std::lround(b / n))));
     }
     return palette;
 }
@@ -218,7 +220,8 @@ void SaveGif(const QString& name, const QList<QImage>& frames, int delayCs, QCol
     };
 
     GifColorType colorsOut[256] = {};
-    colorsOut[0] = {GifByteType(matte.red()), GifByteType(matte.green()), GifByteType(matte.blue())};
+    colorsOut[0] = {GifByteType(matte.red()), GifByteType(matte.green()),
+                    GifByteType(matte.blue())};
     for (size_t i = 0; i < palette.size(); ++i)
         colorsOut[i + 1] = {GifByteType(qRed(palette[i])), GifByteType(qGreen(palette[i])),
                             GifByteType(qBlue(palette[i]))};

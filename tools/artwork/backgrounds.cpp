@@ -11,8 +11,8 @@ namespace {
 
 QImage Deep(int w, int h, QPointF centre, QColor inner, QColor outer, QColor glow, int seed) {
     QImage image = NewImage(w, h);
-    const double reach = std::hypot(std::max(centre.x(), w - centre.x()),
-                                    std::max(centre.y(), h - centre.y()));
+    const double reach =
+        std::hypot(std::max(centre.x(), w - centre.x()), std::max(centre.y(), h - centre.y()));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const double d = std::hypot(x - centre.x(), (y - centre.y()) * 1.15) / reach;
@@ -66,8 +66,8 @@ QImage Light(int w, int h, int seed) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const double t = double(y) / (h - 1);
-            const double wave = std::sin((x * 0.9 + y * 0.45) * 0.022 +
-                                         Fbm(x * 0.01, y * 0.01, 3, seed) * 3.0);
+            const double wave =
+                std::sin((x * 0.9 + y * 0.45) * 0.022 + Fbm(x * 0.01, y * 0.01, 3, seed) * 3.0);
             const double clouds = Fbm(x * 0.012, y * 0.012, 4, seed + 1);
             QColor c = Mix(top, bottom, t * 0.85 + (clouds - 0.5) * 0.25);
             c = Mix(c, QColor(255, 255, 255), 0.22 * Smooth(0.55, 1.0, wave));
@@ -91,8 +91,8 @@ void MakeBackgrounds() {
     SaveJpeg("BG", Deep(700, 420, QPointF(350, 235), QColor(30, 72, 100), QColor(6, 16, 34),
                         QColor(140, 210, 255), 101));
     SaveJpeg("BGA", Light(480, 570, 102));
-    SaveJpeg("BGAccount", Deep(750, 620, QPointF(375, 300), QColor(40, 64, 140),
-                               QColor(10, 14, 52), QColor(170, 180, 255), 103));
+    SaveJpeg("BGAccount", Deep(750, 620, QPointF(375, 300), QColor(40, 64, 140), QColor(10, 14, 52),
+                               QColor(170, 180, 255), 103));
 }
 
 } // namespace art

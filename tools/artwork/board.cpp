@@ -17,18 +17,18 @@ struct PieceStyle {
 
 PieceStyle StyleOf(int set, int number) {
     static const PieceStyle tiles[5] = {
-        {{212, 38, 38}, Qt::white, {86, 8, 8}},      // 2 red
-        {{30, 146, 58}, Qt::white, {8, 60, 20}},     // 3 green
-        {{34, 88, 212}, Qt::white, {10, 28, 92}},    // 4 blue
+        {{212, 38, 38}, Qt::white, {86, 8, 8}},         // 2 red
+        {{30, 146, 58}, Qt::white, {8, 60, 20}},        // 3 green
+        {{34, 88, 212}, Qt::white, {10, 28, 92}},       // 4 blue
         {{242, 186, 28}, {74, 38, 0}, {255, 246, 200}}, // 5 gold
-        {{134, 52, 194}, Qt::white, {52, 12, 86}},   // 6 purple
+        {{134, 52, 194}, Qt::white, {52, 12, 86}},      // 6 purple
     };
     static const PieceStyle gems[5] = {
-        {{16, 164, 186}, Qt::white, {4, 64, 76}},    // 2 teal
-        {{214, 46, 146}, Qt::white, {90, 6, 58}},    // 3 magenta
-        {{240, 118, 18}, Qt::white, {104, 42, 0}},   // 4 orange
-        {{120, 190, 34}, Qt::white, {34, 74, 4}},    // 5 lime
-        {{72, 80, 96}, Qt::white, {16, 18, 26}},     // 6 graphite
+        {{16, 164, 186}, Qt::white, {4, 64, 76}},  // 2 teal
+        {{214, 46, 146}, Qt::white, {90, 6, 58}},  // 3 magenta
+        {{240, 118, 18}, Qt::white, {104, 42, 0}}, // 4 orange
+        {{120, 190, 34}, Qt::white, {34, 74, 4}},  // 5 lime
+        {{72, 80, 96}, Qt::white, {16, 18, 26}},   // 6 graphite
     };
     return set == 1 ? tiles[number - 2] : gems[number - 2];
 }
@@ -187,8 +187,9 @@ void MakeBoardFrame() {
             const double width = (bar == 0 || bar == 2) ? inner0 + 0.5 : size - 1 - inner1 + 0.5;
             const double t = std::clamp((d + 0.5) / width, 0.0, 1.0);
             const double eps = 0.01;
-            const double slope = (Profile(std::min(1.0, t + eps)) - Profile(std::max(0.0, t - eps))) /
-                                 (2 * eps) / width * 6.0;
+            const double slope =
+                (Profile(std::min(1.0, t + eps)) - Profile(std::max(0.0, t - eps))) / (2 * eps) /
+                width * 6.0;
             double dirx = 0, diry = 0; // direction of growing t
             if (bar == 0)
                 dirx = 1;
@@ -230,7 +231,8 @@ void MakeBoardFrame() {
     p.setRenderHint(QPainter::Antialiasing, false);
     for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 8; ++c)
-            p.drawImage(inner0 + 40 * c, inner0 + 40 * r, LastPng((c + r) % 2 ? "CellDark" : "CellLight"));
+            p.drawImage(inner0 + 40 * c, inner0 + 40 * r,
+                        LastPng((c + r) % 2 ? "CellDark" : "CellLight"));
     p.setRenderHint(QPainter::Antialiasing, true);
     // Brass studs in the corners.
     for (const QPointF& c : {QPointF(10.5, 10.5), QPointF(size - 10.5, 10.5),

@@ -84,7 +84,8 @@ void Person(QPainter& p, QPointF at, double k) {
     p.drawEllipse(at + QPointF(0, -5.5 * k), 4.3 * k, 4.6 * k);
     QPainterPath torso;
     torso.moveTo(at + QPointF(-8 * k, 8 * k));
-    torso.cubicTo(at + QPointF(-8 * k, -1 * k), at + QPointF(8 * k, -1 * k), at + QPointF(8 * k, 8 * k));
+    torso.cubicTo(at + QPointF(-8 * k, -1 * k), at + QPointF(8 * k, -1 * k),
+                  at + QPointF(8 * k, 8 * k));
     torso.closeSubpath();
     p.drawPath(torso);
     p.restore();
@@ -92,171 +93,174 @@ void Person(QPainter& p, QPointF at, double k) {
 
 void MakeProfileIcons() {
     const QPen white(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    SavePng("GAcName1", ProfileIcon(QColor(22, 150, 150), [](QPainter& p) { Person(p, {15.75, 16.5}, 1.0); }));
+    SavePng("GAcName1", ProfileIcon(QColor(22, 150, 150), [](QPainter& p) {
+                Person(p, {15.75, 16.5}, 1.0);
+            }));
     SavePng("GAcName2", ProfileIcon(QColor(20, 110, 130), [](QPainter& p) {
-        Person(p, {11.5, 17.5}, 0.78);
-        Person(p, {20.5, 16}, 0.9);
-    }));
+                Person(p, {11.5, 17.5}, 0.78);
+                Person(p, {20.5, 16}, 0.9);
+            }));
     SavePng("GAcAbout", ProfileIcon(QColor(76, 70, 190), [](QPainter& p) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        p.drawEllipse(QPointF(15.75, 8.6), 2.4, 2.4);
-        p.drawRoundedRect(QRectF(13.6, 12.5, 4.3, 12), 1.2, 1.2);
-        p.drawRect(QRectF(11.5, 22.5, 8.5, 2.2));
-    }));
+                p.setPen(Qt::NoPen);
+                p.setBrush(Qt::white);
+                p.drawEllipse(QPointF(15.75, 8.6), 2.4, 2.4);
+                p.drawRoundedRect(QRectF(13.6, 12.5, 4.3, 12), 1.2, 1.2);
+                p.drawRect(QRectF(11.5, 22.5, 8.5, 2.2));
+            }));
     SavePng("GAcTelephone", ProfileIcon(QColor(40, 160, 70), [](QPainter& p) {
-        QPainterPath h;
-        h.moveTo(9, 7);
-        h.lineTo(13, 7);
-        h.lineTo(14.5, 12);
-        h.lineTo(12, 14);
-        h.cubicTo(13.5, 17.5, 15, 19, 18, 20);
-        h.lineTo(20, 17.5);
-        h.lineTo(25, 19);
-        h.lineTo(25, 23);
-        h.cubicTo(22, 26, 16, 25, 12, 20);
-        h.cubicTo(8, 15, 7, 10, 9, 7);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        p.drawPath(h);
-    }));
-    SavePng("GAcEMail", ProfileIcon(QColor(236, 120, 24), [&](QPainter& p) {
-        p.setPen(white);
-        p.drawRoundedRect(QRectF(7, 9.5, 17.5, 12.5), 1.5, 1.5);
-        p.drawPolyline(QPolygonF({QPointF(7.5, 10.5), QPointF(15.75, 17), QPointF(24, 10.5)}));
-    }));
+                QPainterPath h;
+                h.moveTo(9, 7);
+                h.lineTo(13, 7);
+                h.lineTo(14.5, 12);
+                h.lineTo(12, 14);
+                h.cubicTo(13.5, 17.5, 15, 19, 18, 20);
+                h.lineTo(20, 17.5);
+                h.lineTo(25, 19);
+                h.lineTo(25, 23);
+                h.cubicTo(22, 26, 16, 25, 12, 20);
+                h.cubicTo(8, 15, 7, 10, 9, 7);
+                p.setPen(Qt::NoPen);
+                p.setBrush(Qt::white);
+                p.drawPath(h);
+            }));
+    SavePng(
+        "GAcEMail", ProfileIcon(QColor(236, 120, 24), [&](QPainter& p) {
+            p.setPen(white);
+            p.drawRoundedRect(QRectF(7, 9.5, 17.5, 12.5), 1.5, 1.5);
+            p.drawPolyline(QPolygonF({QPointF(7.5, 10.5), QPointF(15.75, 17), QPointF(24, 10.5)}));
+        }));
     SavePng("GAcWebSite", ProfileIcon(QColor(36, 110, 214), [&](QPainter& p) {
-        p.setPen(QPen(Qt::white, 1.7));
-        const QPointF c(15.75, 15.25);
-        p.drawEllipse(c, 9, 9);
-        p.drawEllipse(c, 4, 9);
-        p.drawLine(c + QPointF(0, -9), c + QPointF(0, 9));
-        p.drawLine(c + QPointF(-9, 0), c + QPointF(9, 0));
-        p.drawLine(c + QPointF(-7.6, -4.6), c + QPointF(7.6, -4.6));
-        p.drawLine(c + QPointF(-7.6, 4.6), c + QPointF(7.6, 4.6));
-    }));
+                p.setPen(QPen(Qt::white, 1.7));
+                const QPointF c(15.75, 15.25);
+                p.drawEllipse(c, 9, 9);
+                p.drawEllipse(c, 4, 9);
+                p.drawLine(c + QPointF(0, -9), c + QPointF(0, 9));
+                p.drawLine(c + QPointF(-9, 0), c + QPointF(9, 0));
+                p.drawLine(c + QPointF(-7.6, -4.6), c + QPointF(7.6, -4.6));
+                p.drawLine(c + QPointF(-7.6, 4.6), c + QPointF(7.6, 4.6));
+            }));
     SavePng("GAcSkype", ProfileIcon(QColor(24, 156, 220), [](QPainter& p) {
-        // Video call: a camera.
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        p.drawRoundedRect(QRectF(6.5, 10, 13, 11), 2.5, 2.5);
-        QPainterPath lens;
-        lens.moveTo(20, 15.5);
-        lens.lineTo(26, 11);
-        lens.lineTo(26, 20);
-        lens.closeSubpath();
-        p.drawPath(lens);
-    }));
+                // Video call: a camera.
+                p.setPen(Qt::NoPen);
+                p.setBrush(Qt::white);
+                p.drawRoundedRect(QRectF(6.5, 10, 13, 11), 2.5, 2.5);
+                QPainterPath lens;
+                lens.moveTo(20, 15.5);
+                lens.lineTo(26, 11);
+                lens.lineTo(26, 20);
+                lens.closeSubpath();
+                p.drawPath(lens);
+            }));
     SavePng("GAcOK", ProfileIcon(QColor(240, 150, 20), [](QPainter& p) {
-        // Classmates: a graduation cap.
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        QPainterPath board;
-        board.moveTo(15.75, 7);
-        board.lineTo(27, 12);
-        board.lineTo(15.75, 17);
-        board.lineTo(4.5, 12);
-        board.closeSubpath();
-        p.drawPath(board);
-        QPainterPath cap;
-        cap.moveTo(9.5, 15);
-        cap.lineTo(9.5, 20);
-        cap.cubicTo(12, 23.5, 19.5, 23.5, 22, 20);
-        cap.lineTo(22, 15);
-        cap.lineTo(15.75, 18);
-        cap.closeSubpath();
-        p.drawPath(cap);
-        p.setPen(QPen(Qt::white, 1.3));
-        p.drawLine(QPointF(25.5, 12.5), QPointF(25.5, 20));
-        p.drawEllipse(QPointF(25.5, 21), 1.0, 1.0);
-    }));
+                // Classmates: a graduation cap.
+                p.setPen(Qt::NoPen);
+                p.setBrush(Qt::white);
+                QPainterPath board;
+                board.moveTo(15.75, 7);
+                board.lineTo(27, 12);
+                board.lineTo(15.75, 17);
+                board.lineTo(4.5, 12);
+                board.closeSubpath();
+                p.drawPath(board);
+                QPainterPath cap;
+                cap.moveTo(9.5, 15);
+                cap.lineTo(9.5, 20);
+                cap.cubicTo(12, 23.5, 19.5, 23.5, 22, 20);
+                cap.lineTo(22, 15);
+                cap.lineTo(15.75, 18);
+                cap.closeSubpath();
+                p.drawPath(cap);
+                p.setPen(QPen(Qt::white, 1.3));
+                p.drawLine(QPointF(25.5, 12.5), QPointF(25.5, 20));
+                p.drawEllipse(QPointF(25.5, 21), 1.0, 1.0);
+            }));
     SavePng("GAcVK", ProfileIcon(QColor(70, 110, 160), [](QPainter& p) {
-        // Chat bubble.
-        QPainterPath bubble;
-        bubble.addRoundedRect(QRectF(6, 7.5, 19.5, 13), 5, 5);
-        QPainterPath tail;
-        tail.moveTo(10, 19);
-        tail.lineTo(9, 25);
-        tail.lineTo(15.5, 19.5);
-        tail.closeSubpath();
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        p.drawPath(bubble.united(tail));
-        p.setBrush(QColor(70, 110, 160));
-        for (int i = 0; i < 3; ++i)
-            p.drawEllipse(QPointF(11 + 4.75 * i, 14), 1.5, 1.5);
-    }));
+                // Chat bubble.
+                QPainterPath bubble;
+                bubble.addRoundedRect(QRectF(6, 7.5, 19.5, 13), 5, 5);
+                QPainterPath tail;
+                tail.moveTo(10, 19);
+                tail.lineTo(9, 25);
+                tail.lineTo(15.5, 19.5);
+                tail.closeSubpath();
+                p.setPen(Qt::NoPen);
+                p.setBrush(Qt::white);
+                p.drawPath(bubble.united(tail));
+                p.setBrush(QColor(70, 110, 160));
+                for (int i = 0; i < 3; ++i)
+                    p.drawEllipse(QPointF(11 + 4.75 * i, 14), 1.5, 1.5);
+            }));
     SavePng("GAcTelegram", ProfileIcon(QColor(40, 170, 230), [](QPainter& p) {
-        // A paper plane.
-        p.setPen(QPen(Qt::white, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(Qt::white);
-        QPainterPath wing;
-        wing.moveTo(5.5, 15);
-        wing.lineTo(26, 7);
-        wing.lineTo(13, 18);
-        wing.closeSubpath();
-        p.drawPath(wing);
-        QPainterPath lower;
-        lower.moveTo(13, 18);
-        lower.lineTo(26, 7);
-        lower.lineTo(20.5, 24);
-        lower.closeSubpath();
-        p.setBrush(QColor(220, 240, 255));
-        p.drawPath(lower);
-        p.setBrush(QColor(190, 225, 250));
-        QPainterPath fold;
-        fold.moveTo(13, 18);
-        fold.lineTo(14, 24);
-        fold.lineTo(16.5, 20);
-        fold.closeSubpath();
-        p.drawPath(fold);
-    }));
+                // A paper plane.
+                p.setPen(QPen(Qt::white, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                p.setBrush(Qt::white);
+                QPainterPath wing;
+                wing.moveTo(5.5, 15);
+                wing.lineTo(26, 7);
+                wing.lineTo(13, 18);
+                wing.closeSubpath();
+                p.drawPath(wing);
+                QPainterPath lower;
+                lower.moveTo(13, 18);
+                lower.lineTo(26, 7);
+                lower.lineTo(20.5, 24);
+                lower.closeSubpath();
+                p.setBrush(QColor(220, 240, 255));
+                p.drawPath(lower);
+                p.setBrush(QColor(190, 225, 250));
+                QPainterPath fold;
+                fold.moveTo(13, 18);
+                fold.lineTo(14, 24);
+                fold.lineTo(16.5, 20);
+                fold.closeSubpath();
+                p.drawPath(fold);
+            }));
     SavePng("GAcFaceBook", ProfileIcon(QColor(50, 80, 170), [](QPainter& p) {
-        // A network of friends.
-        const QPointF a(9, 21), b(22.5, 21), c(15.75, 9.5);
-        p.setPen(QPen(Qt::white, 1.6));
-        p.drawLine(a, b);
-        p.drawLine(b, c);
-        p.drawLine(c, a);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        for (QPointF pt : {a, b, c})
-            p.drawEllipse(pt, 3.6, 3.6);
-    }));
+                // A network of friends.
+                const QPointF a(9, 21), b(22.5, 21), c(15.75, 9.5);
+                p.setPen(QPen(Qt::white, 1.6));
+                p.drawLine(a, b);
+                p.drawLine(b, c);
+                p.drawLine(c, a);
+                p.setPen(Qt::NoPen);
+                p.setBrush(Qt::white);
+                for (QPointF pt : {a, b, c})
+                    p.drawEllipse(pt, 3.6, 3.6);
+            }));
     SavePng("GAcTwitter", ProfileIcon(QColor(30, 180, 200), [](QPainter& p) {
-        p.setPen(QPen(Qt::white, 2.4, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(13, 7.5), QPointF(11, 23.5));
-        p.drawLine(QPointF(20.5, 7.5), QPointF(18.5, 23.5));
-        p.drawLine(QPointF(7.5, 12.5), QPointF(24.5, 12.5));
-        p.drawLine(QPointF(7, 18.5), QPointF(24, 18.5));
-    }));
+                p.setPen(QPen(Qt::white, 2.4, Qt::SolidLine, Qt::RoundCap));
+                p.drawLine(QPointF(13, 7.5), QPointF(11, 23.5));
+                p.drawLine(QPointF(20.5, 7.5), QPointF(18.5, 23.5));
+                p.drawLine(QPointF(7.5, 12.5), QPointF(24.5, 12.5));
+                p.drawLine(QPointF(7, 18.5), QPointF(24, 18.5));
+            }));
     SavePng("GAcInstagramm", ProfileIcon(QColor(180, 50, 160), [](QPainter& p) {
-        // A photo camera.
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        QPainterPath body;
-        body.addRoundedRect(QRectF(6, 10.5, 19.5, 13.5), 2.5, 2.5);
-        body.addRect(QRectF(11.5, 8, 8, 3));
-        QPainterPath lens;
-        lens.addEllipse(QPointF(15.75, 17), 4.2, 4.2);
-        p.drawPath(body.subtracted(lens));
-        p.drawEllipse(QPointF(15.75, 17), 2.3, 2.3);
-    }));
+                // A photo camera.
+                p.setPen(Qt::NoPen);
+                p.setBrush(Qt::white);
+                QPainterPath body;
+                body.addRoundedRect(QRectF(6, 10.5, 19.5, 13.5), 2.5, 2.5);
+                body.addRect(QRectF(11.5, 8, 8, 3));
+                QPainterPath lens;
+                lens.addEllipse(QPointF(15.75, 17), 4.2, 4.2);
+                p.drawPath(body.subtracted(lens));
+                p.drawEllipse(QPointF(15.75, 17), 2.3, 2.3);
+            }));
     SavePng("GAcYouTube", ProfileIcon(QColor(210, 40, 40), [](QPainter& p) {
-        // A screen playing a video.
-        p.setPen(QPen(Qt::white, 1.8));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(6, 8, 19.5, 14), 2, 2);
-        p.drawLine(QPointF(11, 25), QPointF(20.5, 25));
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        QPainterPath play;
-        play.moveTo(13.5, 11.5);
-        play.lineTo(20, 15);
-        play.lineTo(13.5, 18.5);
-        play.closeSubpath();
-        p.drawPath(play);
-    }));
+                // A screen playing a video.
+                p.setPen(QPen(Qt::white, 1.8));
+                p.setBrush(Qt::NoBrush);
+                p.drawRoundedRect(QRectF(6, 8, 19.5, 14), 2, 2);
+                p.drawLine(QPointF(11, 25), QPointF(20.5, 25));
+                p.setPen(Qt::NoPen);
+                p.setBrush(Qt::white);
+                QPainterPath play;
+                play.moveTo(13.5, 11.5);
+                play.lineTo(20, 15);
+                play.lineTo(13.5, 18.5);
+                play.closeSubpath();
+                p.drawPath(play);
+            }));
 }
 
 // A gilded picture frame around a 200 x 250 opening at (20, 20).
@@ -295,8 +299,9 @@ void MakePhotoFrame() {
             }
             const double t = std::clamp((d + 0.5) / border, 0.0, 1.0);
             const double eps = 0.01;
-            const double slope = (profile(std::min(1.0, t + eps)) - profile(std::max(0.0, t - eps))) /
-                                 (2 * eps) / border * 6.0;
+            const double slope =
+                (profile(std::min(1.0, t + eps)) - profile(std::max(0.0, t - eps))) / (2 * eps) /
+                border * 6.0;
             const double dirx = bar == 0 ? 1 : bar == 1 ? -1 : 0;
             const double diry = bar == 2 ? 1 : bar == 3 ? -1 : 0;
             const double nx = -slope * dirx, ny = -slope * diry;
@@ -304,7 +309,8 @@ void MakePhotoFrame() {
             const double lambert = (nx * lx + ny * ly + lz) / (nl * ll);
             const double along = bar <= 1 ? y : x;
             const double grain = Fbm(along * 0.3, t * 6, 2, 90 + bar) - 0.5;
-            QColor c = Mix(QColor(120, 74, 12), QColor(250, 206, 96), Clamp01(lambert * 0.95 + grain * 0.25));
+            QColor c = Mix(QColor(120, 74, 12), QColor(250, 206, 96),
+                           Clamp01(lambert * 0.95 + grain * 0.25));
             if (lambert > 0.98)
                 c = Mix(c, QColor(255, 250, 220), (lambert - 0.98) * 12);
             // A bead of small balls on the inner step.

@@ -38,13 +38,13 @@ void SegmentPolygons(QPainterPath (&seg)[7]) {
         path.closeSubpath();
         return path;
     };
-    seg[0] = horizontal(T);          // a
-    seg[1] = vertical(R, T, M);      // b
-    seg[2] = vertical(R, M, B);      // c
-    seg[3] = horizontal(B);          // d
-    seg[4] = vertical(L, M, B);      // e
-    seg[5] = vertical(L, T, M);      // f
-    seg[6] = horizontal(M);          // g
+    seg[0] = horizontal(T);     // a
+    seg[1] = vertical(R, T, M); // b
+    seg[2] = vertical(R, M, B); // c
+    seg[3] = horizontal(B);     // d
+    seg[4] = vertical(L, M, B); // e
+    seg[5] = vertical(L, T, M); // f
+    seg[6] = horizontal(M);     // g
 }
 
 QImage DigitStrip(QColor on) {
@@ -256,8 +256,7 @@ void MakeNumerals() {
         QImage shape = NewImage(40, 50);
         QPainter p;
         Begin(p, shape);
-        const QPainterPath path =
-            CenteredText(QString::number(d), SansBold(56), QPointF(20, 24.5));
+        const QPainterPath path = CenteredText(QString::number(d), SansBold(56), QPointF(20, 24.5));
         QLinearGradient ink(QPointF(0, 4), QPointF(0, 46));
         ink.setColorAt(0, QColor(170, 40, 24));
         ink.setColorAt(1, QColor(92, 14, 8));

@@ -92,7 +92,8 @@ void MakeFlags() {
         p.drawImage(0, 0, neutral);
         for (int k = 1; k < continent.count; ++k) {
             const QString code = codes[k - 1];
-            const bool known = code != "-" && QImage(QString(FlagFolder) + code + ".png").width() == 16;
+            const bool known =
+                code != "-" && QImage(QString(FlagFolder) + code + ".png").width() == 16;
             p.drawImage(14 * k, 0, known ? CountryFlag(code) : neutral);
         }
         p.end();

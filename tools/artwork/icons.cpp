@@ -92,15 +92,17 @@ QImage GlobeImage(int size, double spin) {
                     n /= norm;
                     const bool land = n > 0.53 && std::abs(lat) < 1.3;
                     const bool ice = std::abs(lat) > 1.36;
-                    QColor c = ice    ? QColor(236, 244, 250)
-                               : land ? Mix(QColor(84, 176, 64), QColor(196, 176, 104),
-                                            Smooth(0.64, 0.78, n))
-                                      : Mix(QColor(50, 136, 226), QColor(26, 76, 170), (0.53 - n) * 3);
+                    QColor c =
+                        ice ? QColor(236, 244, 250)
+                        : land
+                            ? Mix(QColor(84, 176, 64), QColor(196, 176, 104), Smooth(0.64, 0.78, n))
+                            : Mix(QColor(50, 136, 226), QColor(26, 76, 170), (0.53 - n) * 3);
                     // Light from the top left, with a specular spot and a blue rim.
                     const double lambert = std::max(0.0, -0.45 * px - 0.55 * py + 0.7 * pz);
                     double shade = 0.25 + 0.85 * lambert;
                     c = Shade(c, std::min(1.0, shade));
-                    const double spec = std::pow(std::max(0.0, -0.35 * px - 0.45 * py + 0.82 * pz), 28);
+                    const double spec =
+                        std::pow(std::max(0.0, -0.35 * px - 0.45 * py + 0.82 * pz), 28);
                     c = Mix(c, Qt::white, spec * (land ? 0.3 : 0.7));
                     c = Mix(c, QColor(150, 210, 255), Smooth(0.75, 1.0, std::sqrt(d2)) * 0.55);
                     sr += c.red();
@@ -110,8 +112,9 @@ QImage GlobeImage(int size, double spin) {
                 }
             if (sa > 0) {
                 const double a = sa / (ss * ss);
-                image.setPixel(x, y, qPremultiply(qRgba(int(sr / sa), int(sg / sa), int(sb / sa),
-                                                        int(std::lround(a * 255)))));
+                image.setPixel(x, y,
+                               qPremultiply(qRgba(int(sr / sa), int(sg / sa), int(sb / sa),
+                                                  int(std::lround(a * 255)))));
             }
         }
     return image;
@@ -616,7 +619,8 @@ QImage Caption(const QString& title) {
     p.setClipping(false);
     // Sparkles at the ends of the word.
     const QRectF box = path.boundingRect();
-    for (const QPointF& s : {QPointF(box.left() - 10, box.top() + 6), QPointF(box.right() + 9, box.bottom() - 8)}) {
+    for (const QPointF& s :
+         {QPointF(box.left() - 10, box.top() + 6), QPointF(box.right() + 9, box.bottom() - 8)}) {
         QPainterPath star;
         Star(star, s, 6.5, 1.6, 4, 0);
         p.setPen(Qt::NoPen);

@@ -15,8 +15,8 @@ QImage PieceImage(int set, int number, int size);
 QColor PieceColor(int set, int number);
 QImage EmblemImage(int size); // the program's emblem (logo, icons)
 
-void MakeBoard();      // Board, CellLight, CellDark, Fi*, Ni*, Sprites, Logo, icons
-void MakeCounters();   // DigitsG, DigitsR, Clock, Svitok*, N0..N9
+void MakeBoard();       // Board, CellLight, CellDark, Fi*, Ni*, Sprites, Logo, icons
+void MakeCounters();    // DigitsG, DigitsR, Clock, Svitok*, N0..N9
 void MakeBackgrounds(); // BG, BGA, BGAccount
 void MakeSounds();
 void MakeButtons();    // skinned button slices and src/ui/button_row_colors.h

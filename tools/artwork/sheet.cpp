@@ -17,8 +17,9 @@ void Checker(QPainter& p, const QRect& r) {
     p.setClipRect(r);
     for (int y = r.top(); y < r.bottom(); y += 8)
         for (int x = r.left(); x < r.right(); x += 8)
-            p.fillRect(x, y, 8, 8, ((x - r.left()) / 8 + (y - r.top()) / 8) % 2 ? QColor(200, 200, 200)
-                                                                                   : QColor(236, 236, 236));
+            p.fillRect(x, y, 8, 8,
+                       ((x - r.left()) / 8 + (y - r.top()) / 8) % 2 ? QColor(200, 200, 200)
+                                                                    : QColor(236, 236, 236));
     p.restore();
 }
 
@@ -26,18 +27,33 @@ void Checker(QPainter& p, const QRect& r) {
 QRgb Scheme(QRgb c, int scheme) {
     int r = qRed(c), g = qGreen(c), b = qBlue(c);
     switch (scheme) {
-    case 1: std::swap(r, g); break;
-    case 2: { const int R = r; r = b; g = R; b = R; break; }
-    case 3: std::swap(r, b); break;
-    case 4: g = r; break;
-    case 5: b = r; break;
+    case 1:
+        std::swap(r, g);
+        break;
+    case 2: {
+        const int R = r;
+        r = b;
+        g = R;
+        b = R;
+        break;
+    }
+    case 3:
+        std::swap(r, b);
+        break;
+    case 4:
+        g = r;
+        break;
+    case 5:
+        b = r;
+        break;
     case 6:
         if (r > g && r > b) {
             b = int(std::nearbyint(b * 0.7));
             g = b + int(std::nearbyint(std::abs(r - b) * 0.4));
         }
         break;
-    default: break;
+    default:
+        break;
     }
     return qRgba(r, g, b, qAlpha(c));
 }
@@ -87,7 +103,8 @@ QImage Digits(const QString& strip, int digit) {
 
 // The main window as the game shows it, to judge the pieces together.
 QImage MainWindowMockup(int pieceSet) {
-    QImage bg = QImage(RepoPath("resources/jpeg/BG.jpg")).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage bg = QImage(RepoPath("resources/jpeg/BG.jpg"))
+                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter p;
     Begin(p, bg);
     // Board with a game in progress.
@@ -98,7 +115,8 @@ QImage MainWindowMockup(int pieceSet) {
                                       ".3..6.2.", "..2...5.", "6..4...3", ".2...3.4"};
         for (int r = 0; r < 8; ++r)
             for (int c = 0; c < 8; ++c) {
-                b.drawImage(21 + 40 * c, 21 + 40 * r, LastPng((r + c) % 2 ? "CellDark" : "CellLight"));
+                b.drawImage(21 + 40 * c, 21 + 40 * r,
+                            LastPng((r + c) % 2 ? "CellDark" : "CellLight"));
                 const char ch = rows[r][c];
                 if (ch != '.')
                     b.drawImage(25 + 40 * c, 25 + 40 * r,
@@ -173,10 +191,12 @@ QImage Movie(const QString& name, int frame) {
 }
 
 QImage Jpeg(const QString& name) {
-    return QImage(RepoPath("resources/jpeg/" + name + ".jpg")).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return QImage(RepoPath("resources/jpeg/" + name + ".jpg"))
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-void Shadowed(QPainter& p, const QString& text, QRectF box, QColor color, int flags = Qt::AlignHCenter | Qt::AlignTop) {
+void Shadowed(QPainter& p, const QString& text, QRectF box, QColor color,
+              int flags = Qt::AlignHCenter | Qt::AlignTop) {
     p.setPen(QColor(color.red() / 2, color.green() / 2, color.blue() / 2));
     p.drawText(box.translated(1, 1), flags, text);
     p.setPen(color);
@@ -204,7 +224,9 @@ QImage IntroMockup() {
         p.fillRect(QRect(at[i], QSize(34, 34)), QColor(192, 192, 192));
         p.drawImage(at[i], sprites.copy(34 * i, 0, 34, 34));
     }
-    const QColor colors[7] = {QColor(128, 0, 0), Qt::blue, Qt::yellow, QColor(0, 128, 0), Qt::red, QColor(0, 0, 128), QColor(255, 128, 64)};
+    const QColor colors[7] = {QColor(128, 0, 0),   Qt::blue, Qt::yellow,
+                              QColor(0, 128, 0),   Qt::red,  QColor(0, 0, 128),
+                              QColor(255, 128, 64)};
     p.setFont(SansBold(64));
     const QString title = "ZENTIRO";
     for (int i = 0; i < title.size(); ++i) {
@@ -224,12 +246,16 @@ QImage ChampionsMockup() {
     p.setPen(QColor(0, 0, 128));
     p.drawText(QRect(5, 5 + 50 - 8, 450, 50), Qt::AlignHCenter, "Champions");
     p.setFont(Comic(30));
-    const char* names[10] = {"Anna", "Incognito", "Boris", "Mila", "Sam", "Olga", "Ivan", "Kate", "Petr", "Zoe"};
+    const char* names[10] = {"Anna", "Incognito", "Boris", "Mila", "Sam",
+                             "Olga", "Ivan",      "Kate",  "Petr", "Zoe"};
     for (int i = 1; i <= 10; ++i) {
         const int y = 5 + 65 + 20 * i - 8;
-        Shadowed(p, QString("%1.").arg(i), QRectF(5 + 80, y, 40, 34), Qt::blue, Qt::AlignLeft | Qt::AlignTop);
-        Shadowed(p, names[i - 1], QRectF(5 + 120, y, 200, 34), Qt::blue, Qt::AlignLeft | Qt::AlignTop);
-        Shadowed(p, QString::number(1500 - 120 * i), QRectF(5 + 270, y, 100, 34), Qt::blue, Qt::AlignRight | Qt::AlignTop);
+        Shadowed(p, QString("%1.").arg(i), QRectF(5 + 80, y, 40, 34), Qt::blue,
+                 Qt::AlignLeft | Qt::AlignTop);
+        Shadowed(p, names[i - 1], QRectF(5 + 120, y, 200, 34), Qt::blue,
+                 Qt::AlignLeft | Qt::AlignTop);
+        Shadowed(p, QString::number(1500 - 120 * i), QRectF(5 + 270, y, 100, 34), Qt::blue,
+                 Qt::AlignRight | Qt::AlignTop);
     }
     DrawSkinnedButton(p, QPoint(45, 350), 370, 45, 3, false, "Ok", Qt::cyan);
     p.end();
@@ -353,8 +379,10 @@ QImage ZarnsAndProfileMockup() {
     p.drawImage(0, 0, Gradient(702, 452));
     p.drawImage(30, 50, LastPng("GAcNoF"));
     p.drawImage(10, 30, LastPng("GAcFrame"));
-    const char* icons[14] = {"GAcName1", "GAcName2", "GAcAbout", "GAcTelephone", "GAcEMail", "GAcWebSite", "GAcSkype",
-                             "GAcOK", "GAcVK", "GAcTelegram", "GAcFaceBook", "GAcTwitter", "GAcInstagramm", "GAcYouTube"};
+    const char* icons[14] = {"GAcName1",      "GAcName2",    "GAcAbout",    "GAcTelephone",
+                             "GAcEMail",      "GAcWebSite",  "GAcSkype",    "GAcOK",
+                             "GAcVK",         "GAcTelegram", "GAcFaceBook", "GAcTwitter",
+                             "GAcInstagramm", "GAcYouTube"};
     p.setFont(Comic(22));
     for (int i = 1; i <= 14; ++i) {
         QLinearGradient g(QPointF(0, 31 * i - 21), QPointF(0, 31 * i + 10));
@@ -431,13 +459,16 @@ void MakeSheet(const QString& buildDir) {
     sheet.save(buildDir + "/contact_sheet.png");
     MainWindowMockup(1).save(buildDir + "/mockup1.png");
     {
-        QImage buttons = QImage(RepoPath("resources/jpeg/BGA.jpg")).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage buttons = QImage(RepoPath("resources/jpeg/BGA.jpg"))
+                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QPainter b;
         Begin(b, buttons);
         for (int scheme = 0; scheme < 7; ++scheme)
             for (int lit = 0; lit < 2; ++lit) {
-                DrawSkinnedButton(b, QPoint(10 + 230 * lit, 10 + 70 * scheme), 100, 30, scheme, lit, "Ok", Qt::yellow);
-                DrawSkinnedButton(b, QPoint(115 + 230 * lit, 10 + 70 * scheme), 110, 45, scheme, lit, "Ok", Qt::cyan);
+                DrawSkinnedButton(b, QPoint(10 + 230 * lit, 10 + 70 * scheme), 100, 30, scheme, lit,
+                                  "Ok", Qt::yellow);
+                DrawSkinnedButton(b, QPoint(115 + 230 * lit, 10 + 70 * scheme), 110, 45, scheme,
+                                  lit, "Ok", Qt::cyan);
             }
         for (int lit = 0; lit < 2; ++lit)
             DrawSkinnedButton(b, QPoint(10 + 230 * lit, 500), 200, 60, 3, lit, "Send", Qt::cyan);

@@ -13,7 +13,7 @@ namespace art {
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
-constexpr double TargetRms = 0.22;
+constexpr double TargetRms = 0.17;
 
 using Buffer = std::vector<double>;
 
@@ -37,7 +37,8 @@ void AddNote(Buffer& b, double start, double length, double freq, double amp,
         double env = std::min(1.0, t / attack) * std::exp(-t / decay);
         const double release = std::min(1.0, (length - t) / 0.03);
         env *= std::max(0.0, release);
-        const double f = freq * (1.0 + vibrato * std::sin(2 * Pi * 5.5 * t) * std::min(1.0, t / 0.25));
+        const double f =
+            freq * (1.0 + vibrato * std::sin(2 * Pi * 5.5 * t) * std::min(1.0, t / 0.25));
         double v = 0;
         for (size_t k = 0; k < partials.size(); ++k) {
             phase[k] += 2 * Pi * f * partials[k].first / SampleRate;
@@ -101,7 +102,8 @@ Buffer Deal() {
 
 Buffer RunRemoved() {
     Buffer b = Silence(0.75);
-    const std::vector<std::pair<double, double>> bell{{1, 1.0}, {2.76, 0.35}, {5.4, 0.12}, {2.0, 0.2}};
+    const std::vector<std::pair<double, double>> bell{
+        {1, 1.0}, {2.76, 0.35}, {5.4, 0.12}, {2.0, 0.2}};
     const double notes[4] = {1046.5, 1318.5, 1568.0, 2093.0};
     for (int k = 0; k < 4; ++k)
         AddNote(b, 0.065 * k, 0.75 - 0.065 * k, notes[k], 0.5 - 0.05 * k, bell, 0.002, 0.18);
@@ -117,8 +119,8 @@ Buffer RunRemoved() {
 
 Buffer Win() {
     Buffer b = Silence(1.7);
-    const std::vector<std::pair<double, double>> brass{
-        {1, 1.0}, {2, 0.62}, {3, 0.42}, {4, 0.28}, {5, 0.18}, {6, 0.1}, {7, 0.06}};
+    const std::vector<std::pair<double, double>> brass{{1, 1.0},  {2, 0.62}, {3, 0.42}, {4, 0.28},
+                                                       {5, 0.18}, {6, 0.1},  {7, 0.06}};
     const double run[4] = {392.0, 523.25, 659.25, 783.99};
     for (int k = 0; k < 4; ++k)
         AddNote(b, 0.12 * k, 0.13, run[k], 0.45, brass, 0.012, 0.5);
