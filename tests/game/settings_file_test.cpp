@@ -1,0 +1,273 @@
+#include "game/settings_file.h"
+
+#include "build_settings.h"
+#include "platform/ansi_text.h"
+#include "platform/files.h"
+#include "platform/test_http_server.h"
+#include "ui/cipher.h"
+#include "ui/words.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Enc(const std::string& plain) {
+    return CipherEncode(plain, kEndpointKey);
+}
+
+// The sixteen lines of a complete file, as Windows-1251 bytes.
+std::vector<std::string> CompleteLines() {
+    return {"<# Any>",
+            "1RL\xEC", // м
+            "<# Player>",
+            "\xC8\xE2\xE0\xED", // Иван
+            "<# Server: Path>",
+            Enc("http://wtt.example/top"),
+            "<# Server: Nick>",
+            "LongNickName_Extra",
+            "<# Server: Country>",
+            "2-051",
+            "<# Server: City>",
+            "Saint-Petersburg",
+            "<# Server: Sex>",
+            "W",
+            "<# Server: Stat>",
+            Enc("http://stat.example/s")};
+}
+
+QByteArray Join(const std::vector<std::string>& lines) {
+    QByteArray bytes;
+    for (const std::string& line : lines)
+        bytes += QByteArray::fromStdString(line) + "\r\n";
+    return bytes;
+}
+
+struct Outcome {
+    std::uint8_t language;
+    bool registered, liked, male;
+    QString name, nick, country, city, sex;
+    QString worldTopTenPlain, statPlain;
+};
+
+class SettingsFileTest : public ::testing::Test {
+protected:
+    QString Path() const { return dir.filePath(SettingsFileName); }
+    void WriteBytes(const QByteArray& bytes) {
+        QFile file(Path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QByteArray FileBytes() const {
+        QFile file(Path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(SettingsFileTest, ReadsAsFarAsTheFileGoes) {
+    const QString name = QStringLiteral(u"Иван");
+    const QString wtt = QStringLiteral("http://wtt.example/top");
+    const QString stat = QStringLiteral("http://stat.example/s");
+    const QString builtInWtt = FromAnsi(CipherDecode(kWorldTopTenAddressEnc, kEndpointKey));
+    const QString builtInStat = FromAnsi(CipherDecode(kStatAddressEnc, kEndpointKey));
+    ASSERT_FALSE(builtInWtt.isEmpty());
+
+    struct Case {
+        const char* label;
+        std::function<void(std::vector<std::string>&)> edit;
+        Outcome expected;
+    };
+    const Outcome complete{1,       true,         true, true, name, "LongNickName",
+                           "2-051", "Saint-Pete", "W",  wtt,  stat};
+    const Outcome untouched{0,       true,     true, false,      "",         "Incognito",
+                            "1-001", "Moscow", "M",  builtInWtt, builtInStat};
+    auto with = [](Outcome o, auto change) {
+        change(o);
+        return o;
+    };
+    const std::vector<Case> cases = {
+        {"complete", [](auto&) {}, complete},
+        {"trailing line end missing", [](auto&) {}, complete},
+        {"15 lines", [](auto& l) { l.pop_back(); }, untouched},
+        {"line 2 short", [](auto& l) { l[1] = "1RL"; }, untouched},
+        {"flags cleared", [](auto& l) { l[1] = "0##\xE6"; },
+         with(complete,
+              [](Outcome& o) {
+                  o.language = 0;
+                  o.registered = o.liked = o.male = false;
+              })},
+        {"no address stops", [](auto& l) { l[5].clear(); },
+         with(untouched,
+              [&](Outcome& o) {
+                  o.language = 1;
+                  o.male = true;
+                  o.name = name;
+              })},
+        {"empty nick stops", [](auto& l) { l[7].clear(); },
+         with(untouched,
+              [&](Outcome& o) {
+                  o.language = 1;
+                  o.male = true;
+                  o.name = name;
+                  o.worldTopTenPlain = wtt;
+              })},
+        {"continent 7 reads on", [](auto& l) { l[9] = "7-001"; },
+         with(complete, [](Outcome& o) { o.country = "1-001"; })},
+        {"entry 49 of continent 1 reads on", [](auto& l) { l[9] = "1-049"; },
+         with(complete, [](Outcome& o) { o.country = "1-001"; })},
+        {"entry 48 of continent 1 is valid", [](auto& l) { l[9] = "1-048"; },
+         with(complete, [](Outcome& o) { o.country = "1-048"; })},
+        {"country of 4 characters stops", [](auto& l) { l[9] = "1-01"; },
+         with(complete,
+              [&](Outcome& o) {
+                  o.country = "1-001";
+                  o.city = "Moscow";
+                  o.sex = "M";
+                  o.statPlain = builtInStat;
+              })},
+        {"bad sex letter", [](auto& l) { l[13] = "x"; },
+         with(complete, [](Outcome& o) { o.sex = "M"; })},
+        {"empty stat address", [](auto& l) { l[15].clear(); },
+         with(complete, [&](Outcome& o) { o.statPlain = builtInStat; })},
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<std::string> lines = CompleteLines();
+        c.edit(lines);
+        QByteArray bytes = Join(lines);
+        if (std::string_view(c.label) == "trailing line end missing")
+            bytes.chop(2);
+        WriteBytes(bytes);
+
+        const Settings s = ReadSettingsFile(Path());
+        const Outcome& e = c.expected;
+        EXPECT_EQ(s.Language, e.language);
+        EXPECT_EQ(s.Registered, e.registered);
+        EXPECT_EQ(s.Liked, e.liked);
+        EXPECT_EQ(s.PlayerIsMale, e.male);
+        EXPECT_EQ(s.PlayerName, e.name);
+        EXPECT_EQ(s.Nick, e.nick);
+        EXPECT_EQ(s.Country, e.country);
+        EXPECT_EQ(s.City, e.city);
+        EXPECT_EQ(s.Sex, e.sex);
+        EXPECT_EQ(s.WorldTopTenAddressPlain, e.worldTopTenPlain);
+        EXPECT_EQ(s.StatAddressPlain, e.statPlain);
+        EXPECT_FALSE(s.WorldTopTenOpen);
+    }
+}
+
+TEST_F(SettingsFileTest, MissingFileGivesDecipheredDefaults) {
+    const Settings s = ReadSettingsFile(dir.filePath("absent.ini"));
+    EXPECT_EQ(s.WorldTopTenAddress, std::string(kWorldTopTenAddressEnc));
+    EXPECT_EQ(s.WorldTopTenAddressPlain,
+              FromAnsi(CipherDecode(kWorldTopTenAddressEnc, kEndpointKey)));
+    EXPECT_EQ(s.StatAddressPlain, FromAnsi(CipherDecode(kStatAddressEnc, kEndpointKey)));
+    EXPECT_TRUE(s.Registered);
+    EXPECT_TRUE(s.Liked);
+    EXPECT_FALSE(s.PlayerIsMale);
+}
+
+TEST_F(SettingsFileTest, WritingGivesBackTheSameLines) {
+    const QByteArray original = Join(CompleteLines());
+    WriteBytes(original);
+    const Settings s = ReadSettingsFile(Path());
+    // City and nick were cut on reading; everything else comes back byte for byte.
+    std::vector<std::string> expected = CompleteLines();
+    expected[7] = "LongNickName";
+    expected[11] = "Saint-Pete";
+    ASSERT_TRUE(WriteSettingsFile(Path(), s));
+    EXPECT_EQ(FileBytes(), Join(expected));
+}
+
+TEST_F(SettingsFileTest, SexFlagIsWindows1251OnDisk) {
+    Settings s;
+    s.Registered = false;
+    s.Liked = true;
+    s.PlayerIsMale = false;
+    ASSERT_TRUE(WriteSettingsFile(Path(), s));
+    EXPECT_EQ(FileBytes().split('\n').value(1), QByteArray("0#L\xE6\r"));
+
+    s.PlayerIsMale = true;
+    s.Language = 1;
+    ASSERT_TRUE(WriteSettingsFile(Path(), s));
+    const QList<QByteArray> lines = FileBytes().split('\n');
+    EXPECT_EQ(lines.value(1), QByteArray("1#L\xEC\r"));
+    EXPECT_EQ(lines.size(), 17); // sixteen lines, each ended by CR LF
+    EXPECT_EQ(lines.value(0), QByteArray("<# Any>\r"));
+}
+
+TEST_F(SettingsFileTest, ProgramFileUsesCurrentLanguage) {
+    SetProgramFolder(dir.path());
+    const std::uint8_t language = LanguageIndex();
+    SetLanguageIndex(1);
+    Settings s; // read in English
+    WriteSettings(s);
+    SetLanguageIndex(language);
+    SetProgramFolder(QString());
+    EXPECT_TRUE(FileBytes().startsWith("<# Any>\r\n1"));
+}
+
+TEST_F(SettingsFileTest, FailedWriteKeepsTheOldFile) {
+    WriteBytes(Join(CompleteLines()));
+    SetWriteFaultForTests(true);
+    EXPECT_FALSE(WriteSettingsFile(Path(), Settings()));
+    SetWriteFaultForTests(false);
+    EXPECT_EQ(FileBytes(), Join(CompleteLines()));
+}
+
+class SettingsPathListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server.Get("/paths.txt", [this](const httplib::Request&, httplib::Response& res) {
+            std::lock_guard lock(mutex);
+            res.set_content(document, "text/plain");
+        });
+        server.Start();
+    }
+    void Serve(const std::string& text) {
+        std::lock_guard lock(mutex);
+        document = text;
+    }
+    std::string Address() const { return Enc(server.Url("/paths.txt").toStdString()); }
+
+    TestHttpServer server;
+    std::mutex mutex;
+    std::string document;
+};
+
+TEST_F(SettingsPathListTest, PathListPausesOrMovesTheServices) {
+    Settings s;
+    s.ClubAddress = "stale";
+    Serve("WTGamesPatt=" + Enc("http://moved/wtt") + "#StatPath=" + Enc("http://moved/stat") +
+          "#AccPath=CLUB#");
+    ConsultPathList(s, Address());
+    EXPECT_TRUE(s.WorldTopTenOpen);
+    EXPECT_EQ(s.WorldTopTenAddressPlain, "http://moved/wtt");
+    EXPECT_EQ(s.WorldTopTenAddress, Enc("http://moved/wtt"));
+    EXPECT_EQ(s.StatAddressPlain, "http://moved/stat");
+    EXPECT_EQ(s.ClubAddress, "CLUB");
+
+    Serve("WTGamesPause WTGamesPatt=x#");
+    ConsultPathList(s, Address());
+    EXPECT_FALSE(s.WorldTopTenOpen);
+    EXPECT_EQ(s.WorldTopTenAddressPlain, "http://moved/wtt");
+    EXPECT_EQ(s.ClubAddress, std::string(kClubAddressEnc));
+}
+
+TEST_F(SettingsPathListTest, UnreachablePathListKeepsTheAddressesOpen) {
+    Settings s;
+    const Settings before = s;
+    s.ClubAddress = "stale";
+    ConsultPathList(s, Enc(UnreachableUrl("/paths.txt").toStdString()));
+    EXPECT_TRUE(s.WorldTopTenOpen);
+    EXPECT_EQ(s.WorldTopTenAddress, before.WorldTopTenAddress);
+    EXPECT_EQ(s.StatAddress, before.StatAddress);
+    EXPECT_EQ(s.ClubAddress, std::string(kClubAddressEnc));
+}
+
+} // namespace
