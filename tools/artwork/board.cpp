@@ -109,7 +109,7 @@ QImage EmblemImage(int size) {
     p.translate(size / 2.0, size / 2.0);
     p.rotate(-8);
     const int numbers[4] = {2, 3, 4, 6};
-    const double cell = 27.5 * k, gap = 1.5 * k;
+    const double cell = 25.0 * k, gap = 1.5 * k;
     for (int i = 0; i < 4; ++i) {
         const double x = (i % 2 == 0 ? -cell - gap / 2 : gap / 2);
         const double y = (i / 2 == 0 ? -cell - gap / 2 : gap / 2);

@@ -97,6 +97,8 @@ void DrawSkinnedButton(QPainter& p, QPoint at, int w, int h, int scheme, bool li
     p.restore();
 }
 
+QImage Movie(const QString& name, int frame);
+
 QImage Digits(const QString& strip, int digit) {
     return LastPng(strip).copy(12 * digit, 0, 12, 17);
 }
@@ -158,6 +160,10 @@ QImage MainWindowMockup(int pieceSet) {
     p.drawImage(540 + 33, 80 + 26, LastPng("N3"));
     p.drawImage(540 + 77, 80 + 26, LastPng("N7"));
     p.drawImage(540, 190, LastPng("Svitok3"));
+    if (pieceSet == 1)
+        p.drawImage(555, 246, Movie("Man", 2));
+    else
+        p.drawImage(545, 260, Movie("Woman", 2));
     p.setFont(ComicBold(20));
     p.setPen(QColor(128, 0, 0));
     p.drawText(QRect(540, 190 + 7 - 4, 150, 24), Qt::AlignHCenter | Qt::AlignTop, "Incognito");
@@ -422,7 +428,9 @@ void MakeSheet(const QString& buildDir) {
         const SheetEntry& e = *entry;
         const QImage& first = e.frames.front();
         const int frames = std::min<int>(int(e.frames.size()), 10);
-        const int w = std::max(110, (first.width() + 4) * frames);
+        const QString caption = QString("%1 %2x%3").arg(e.name).arg(first.width()).arg(first.height());
+        const int w = std::max(QFontMetrics(Sans(12)).horizontalAdvance(caption) + 6,
+                               (first.width() + 4) * frames);
         const int h = first.height() + label;
         if (x + w > width - pad) {
             x = pad;
