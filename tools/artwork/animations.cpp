@@ -127,9 +127,12 @@ QImage Champion(bool male, int frame, int frames) {
     Begin(p, image);
     const double t = double(frame) / frames;
     const double bounce = std::abs(std::sin(t * 2 * Pi)) * 2.5;
-    if (!male) {
-        // The woman's picture is square: draw her a little smaller and centred.
-        p.translate(w / 2.0, 0);
+    // Fit the figure, the raised prize included, into the picture.
+    p.translate(w / 2.0, 0);
+    if (male) {
+        p.scale(0.93, 0.93);
+        p.translate(-62, 12);
+    } else {
         p.scale(0.84, 0.84);
         p.translate(-62, 2);
     }

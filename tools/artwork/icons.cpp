@@ -99,7 +99,7 @@ QImage GlobeImage(int size, double spin) {
                             : Mix(QColor(50, 136, 226), QColor(26, 76, 170), (0.53 - n) * 3);
                     // Light from the top left, with a specular spot and a blue rim.
                     const double lambert = std::max(0.0, -0.45 * px - 0.55 * py + 0.7 * pz);
-                    double shade = 0.25 + 0.85 * lambert;
+                    double shade = 0.45 + 0.7 * lambert;
                     c = Shade(c, std::min(1.0, shade));
                     const double spec =
                         std::pow(std::max(0.0, -0.35 * px - 0.45 * py + 0.82 * pz), 28);
@@ -235,7 +235,7 @@ QImage StoreBag() {
     Begin(p, shape);
     // Handles.
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(120, 60, 10), 2.6, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(QColor(214, 130, 40), 2.6, Qt::SolidLine, Qt::RoundCap));
     p.drawArc(QRectF(15, 4, 18, 18), 0, 180 * 16);
     QPainterPath bag;
     bag.moveTo(8, 14);
