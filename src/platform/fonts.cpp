@@ -12,8 +12,11 @@ struct Substitute {
     const char* embedded;  // family of the embedded look-alike
 };
 
+// Order matters: Comic Neue has no Cyrillic, so Russian letters fall back to the next entry,
+// which is narrow enough for the layouts' button widths.
 constexpr Substitute Substitutes[] = {
     {"Comic Sans MS", "Comic Neue"},
+    {"Comic Sans MS", "Liberation Sans"},
     {"Arial", "Liberation Sans"},
     {"Tahoma", "DejaVu Sans"},
 };

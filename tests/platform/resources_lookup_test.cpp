@@ -107,6 +107,9 @@ TEST(Fonts, LayoutFamiliesMapToEmbeddedLookAlikes) {
         font.setBold(true);
         EXPECT_TRUE(QFontInfo(font).bold()) << c.requested;
     }
+    // Comic Neue has no Cyrillic: Russian captions must fall back to a narrow sans, not to
+    // whatever wide font the system would pick.
+    EXPECT_EQ(QFont::substitutes("Comic Sans MS"), (QStringList{"Comic Neue", "Liberation Sans"}));
 }
 
 } // namespace
