@@ -109,7 +109,8 @@ TEST(Fonts, LayoutFamiliesMapToEmbeddedLookAlikes) {
     }
     // Comic Neue has no Cyrillic: Russian captions must fall back to a narrow sans, not to
     // whatever wide font the system would pick.
-    EXPECT_EQ(QFont::substitutes("Comic Sans MS"), (QStringList{"Comic Neue", "Liberation Sans"}));
+    EXPECT_EQ(QFont::substitutes("Comic Sans MS").join(',').toCaseFolded().toStdString(),
+              "comic neue,liberation sans");
 }
 
 } // namespace
