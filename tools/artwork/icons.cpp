@@ -598,8 +598,10 @@ QImage Caption(const QString& title) {
     QImage shape = NewImage(w, h);
     QPainter p;
     Begin(p, shape);
-    QFont font = ComicBold(46);
-    font.setLetterSpacing(QFont::PercentageSpacing, 106);
+    // One face for both languages, with Cyrillic letters (the comic face has none).
+    QFont font = SansBold(44);
+    font.setItalic(true);
+    font.setLetterSpacing(QFont::PercentageSpacing, 104);
     QPainterPath path = CenteredText(title, font, QPointF(w / 2.0, h / 2.0 + 1));
     QLinearGradient gold(QPointF(0, 6), QPointF(0, 44));
     gold.setColorAt(0.0, QColor(255, 250, 210));
