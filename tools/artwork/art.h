@@ -11,14 +11,13 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace art {
 
 // ---------------------------------------------------------------- output
 
-enum class Kind { Png, Jpeg, Gif, Wave, Other };
+enum class Kind { Png, Jpeg, Gif, Wave };
 
 struct SheetEntry {
     QString name;
