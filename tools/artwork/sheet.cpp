@@ -428,7 +428,8 @@ void MakeSheet(const QString& buildDir) {
         const SheetEntry& e = *entry;
         const QImage& first = e.frames.front();
         const int frames = std::min<int>(int(e.frames.size()), 10);
-        const QString caption = QString("%1 %2x%3").arg(e.name).arg(first.width()).arg(first.height());
+        const QString caption =
+            QString("%1 %2x%3").arg(e.name).arg(first.width()).arg(first.height());
         const int w = std::max(QFontMetrics(Sans(12)).horizontalAdvance(caption) + 6,
                                (first.width() + 4) * frames);
         const int h = first.height() + label;
