@@ -35,6 +35,13 @@ BoardView::BoardView(GameState& state, const BoardControls& controls)
     : state_(state), controls_(controls), digitsG_(PngImage(QStringLiteral("DigitsG"))),
       digitsR_(PngImage(QStringLiteral("DigitsR"))) {}
 
+const QImage& BoardView::Picture(const QString& name) {
+    auto it = pictures_.find(name);
+    if (it == pictures_.end())
+        it = pictures_.emplace(name, PngImage(name)).first;
+    return it->second;
+}
+
 void BoardView::DrawEmptyCell(int col, int row) {
     PictureBox* cell = (col + row) % 2 == 0 ? controls_.ImageWhite : controls_.ImageBlack;
     const QPoint origin = CellOrigin(col, row);
@@ -44,10 +51,9 @@ void BoardView::DrawEmptyCell(int col, int row) {
 
 void BoardView::DrawPiece(int piece, int set, int x, int y, int mode, int right, int bottom,
                           Canvas& canvas) {
-    // Loaded for every drawing and dropped afterwards, like every small picture.
     const QString name =
         (set == 2 ? QStringLiteral("Ni") : QStringLiteral("Fi")) + QString::number(piece);
-    const QImage picture = PngImage(name);
+    const QImage& picture = Picture(name);
     if (mode == 0)
         canvas.Draw(x, y, picture);
     else
@@ -130,10 +136,10 @@ void BoardView::ShowClockDots(bool red) {
 
 void BoardView::ShowFreeCells(int n) {
     PictureBox& image = *controls_.ImLost;
-    DrawOverBackground(image, MainBackground(), PngImage(QStringLiteral("Svitok2")));
+    DrawOverBackground(image, MainBackground(), Picture(QStringLiteral("Svitok2")));
     Canvas& canvas = image.GetCanvas();
     n = std::clamp(n, 0, CellCount);
-    auto digit = [](int d) { return PngImage(QStringLiteral("N") + QString::number(d)); };
+    auto digit = [this](int d) { return Picture(QStringLiteral("N") + QString::number(d)); };
     if (n <= 9) {
         canvas.Draw(55, 26, digit(n));
     } else {

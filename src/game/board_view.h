@@ -5,6 +5,9 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QString>
+
+#include <map>
 
 class Canvas;
 class PictureBox;
@@ -72,10 +75,14 @@ public:
     const QImage& DigitsR() const { return digitsR_; }
 
 private:
+    // The small pictures drawn in animation frames are decoded once and kept, so that no
+    // frame waits for a decoder.
+    const QImage& Picture(const QString& name);
     void DrawDigit(PictureBox& image, const QImage& strip, int x, int digit);
 
     GameState& state_;
     BoardControls controls_;
     QImage digitsG_; // ten 12 x 17 digits side by side
     QImage digitsR_;
+    std::map<QString, QImage> pictures_;
 };

@@ -35,10 +35,19 @@ PictureBox* MakeSideIcon(QWidget* parent, int left, int top) {
 }
 
 GameButton* MakeButton(QWidget* parent, int top, const QString& caption) {
-    auto* button = new GameButton(caption, parent);
+    auto* button = new GameButton(parent);
+    button->setText(caption);
     button->setGeometry(10, top, 150, 45);
     button->setCursor(Qt::PointingHandCursor);
-    button->setFocusPolicy(Qt::TabFocus);
+    button->SetColorSB(TColorSB::DRed);
+    button->SetColorMouse(QColor(0, 255, 0));
+    button->SetLightFont(true);
+    button->SetLightRect(true);
+    button->SetGrayDis(true);
+    button->SetHeightSB(THeightSB::D45);
+    button->SetKLightSB(0);
+    button->SetKontur(true);
+    button->SetFontColor(QColor(255, 255, 0));
     return button;
 }
 
@@ -46,9 +55,6 @@ void SetButtonFont(GameButton* button) {
     QFont font(QStringLiteral("Comic Sans MS"));
     font.setPixelSize(24);
     button->setFont(font);
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, QColor(255, 255, 0));
-    button->setPalette(palette);
 }
 
 } // namespace
@@ -121,10 +127,10 @@ void TForm1::CreateControls() {
     connect(timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
     connect(timer2_, &QTimer::timeout, this, [this] { Timer2Timer(); });
     connect(timer3_, &QTimer::timeout, this, [this] { Timer3Timer(); });
-    connect(button1_, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(button2_, &QPushButton::clicked, this, [this] { Button2Click(); });
-    connect(button3_, &QPushButton::clicked, this, [this] { Button3Click(); });
-    connect(button4_, &QPushButton::clicked, this, [this] { Button4Click(); });
+    connect(button1_, &GameButton::clicked, this, [this] { Button1Click(); });
+    connect(button2_, &GameButton::clicked, this, [this] { Button2Click(); });
+    connect(button3_, &GameButton::clicked, this, [this] { Button3Click(); });
+    connect(button4_, &GameButton::clicked, this, [this] { Button4Click(); });
 }
 
 void TForm1::FormCreate() {
@@ -137,8 +143,6 @@ void TForm1::FormCreate() {
     ShowGameControls(false);
     firstPaint_ = true;
     setWindowTitle(W(WProductName));
-    introTexts_ = IntroTexts{W(WTitle), IntroDateLine(LanguageIndex()),
-                             IntroCreditLine(LanguageIndex()), QStringLiteral("V 2.2")};
 }
 
 void TForm1::AddFirstPaintStep(std::function<bool()> step) {
@@ -148,6 +152,9 @@ void TForm1::AddFirstPaintStep(std::function<bool()> step) {
 void TForm1::paintEvent(QPaintEvent*) {
     if (firstPaint_) {
         firstPaint_ = false;
+        // In the language the settings chose, which happens after the window was created.
+        introTexts_ = IntroTexts{W(WTitle), IntroDateLine(LanguageIndex()),
+                                 IntroCreditLine(LanguageIndex()), QStringLiteral("V 2.2")};
         DrawIntro(0, introTexts_, *imageZ_, *this, imageList2_, intro_);
         timer3_->start();
         // The remaining steps may open windows, which must not happen inside a paint.

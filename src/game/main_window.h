@@ -6,20 +6,20 @@
 #include "game/intro.h"
 #include "game/program_state.h"
 #include "game/rules.h"
+#include "platform/gif_player.h"
+#include "ui/skinned_button.h"
 
-#include <QPushButton>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <vector>
 
-class GifPlayer;
 class PictureBox;
 class QTimer;
 
 // The command buttons of the main window.
-using GameButton = QPushButton;
+using GameButton = TZarnSuperButton;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -84,9 +84,6 @@ public:
     bool IntroShown() const { return introShown_; }
     double ElapsedTime() const { return elapsedTime_; }
     IntroState& Intro() { return intro_; }
-    // The intro's title, date and credit lines; the language switch sets them.
-    void SetIntroTexts(const IntroTexts& texts) { introTexts_ = texts; }
-    const IntroTexts& IntroTextsShown() const { return introTexts_; }
 
     // The rules, animated.
     void StartNewGame();
