@@ -1,0 +1,223 @@
+#include "ui/about_window.h"
+
+#include "build_settings.h"
+#include "platform/ansi_text.h"
+#include "platform/gif_player.h"
+#include "platform/modal.h"
+#include "platform/picture_box.h"
+#include "platform/random.h"
+#include "platform/shell.h"
+#include "ui/cipher.h"
+#include "ui/media.h"
+#include "ui/skinned_button.h"
+#include "ui/words.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QUrl>
+
+#include <functional>
+
+namespace {
+
+constexpr Word WReleaseDate{u"9 May, 2020", u"9 Мая, 2020"};
+
+QString Decipher(const char* enciphered) {
+    return FromAnsi(CipherDecode(enciphered, kEndpointKey));
+}
+
+class ClickLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    std::function<void()> onClick;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
+            onClick)
+            onClick();
+        QLabel::mouseReleaseEvent(event);
+    }
+};
+
+void SetTextColor(QLabel* label, const QColor& color) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+QLabel* MakeLabel(QWidget* parent, const QRect& geometry, const QColor& color) {
+    auto* label = new QLabel(parent);
+    label->setGeometry(geometry);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->setTextFormat(Qt::PlainText);
+    SetTextColor(label, color);
+    return label;
+}
+
+ClickLabel* MakeLink(QWidget* parent, const QRect& geometry, const QColor& color) {
+    auto* label = new ClickLabel(parent);
+    label->setGeometry(geometry);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->setTextFormat(Qt::PlainText);
+    label->setCursor(Qt::PointingHandCursor);
+    SetTextColor(label, color);
+    return label;
+}
+
+} // namespace
+
+TFormAbout::TFormAbout(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint) {
+    setFixedSize(436, 395);
+
+    image1_ = new PictureBox(this);
+    image1_->setGeometry(64, 5, 48, 48);
+    imageCap_ = new PictureBox(this);
+    imageCap_->setGeometry(180, 10, 250, 38);
+    image2_ = new PictureBox(this);
+    image2_->setGeometry(5, 108, 170, 210);
+    image3_ = new PictureBox(this);
+    image3_->setGeometry(60, 323, 64, 64);
+
+    label01_ = MakeLabel(this, {5, 60, 170, 20}, QColor(0, 0, 255));
+    label02_ = MakeLabel(this, {5, 75, 170, 20}, QColor(255, 0, 0));
+    label06_ = MakeLabel(this, {180, 130, 255, 15}, QColor(0, 0, 128));
+    label07_ = MakeLabel(this, {181, 145, 255, 50}, QColor(0, 0, 255));
+    label07_->setWordWrap(true);
+
+    panel1_ = new QFrame(this);
+    panel1_->setGeometry(180, 200, 251, 126);
+    panel1_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel1_->setLineWidth(2);
+    panel1_->setAutoFillBackground(true);
+
+    label08_ = MakeLabel(panel1_, {5, 35, 241, 20}, QColor(0, 0, 128));
+    auto* site = MakeLink(panel1_, {5, 50, 241, 15}, QColor(0, 0, 255));
+    site->onClick = [this] { LabelSiteClick(); };
+    labelSite_ = site;
+    label09_ = MakeLabel(panel1_, {100, 81, 111, 20}, QColor(128, 0, 0));
+    auto* mail = MakeLink(panel1_, {100, 96, 111, 15}, QColor(255, 0, 0));
+    mail->onClick = [this] { LabelMailClick(); };
+    labelMail_ = mail;
+    labelMail_->setText(Decipher(kMailAddressEnc));
+
+    rxGIFAn1_ = new GifPlayer(panel1_);
+    rxGIFAn1_->setGeometry(60, 5, 130, 28);
+    rxGIFAn1_->LoadFromResource(QStringLiteral("AboutAnim1"));
+    rxGIFAn2_ = new GifPlayer(panel1_);
+    rxGIFAn2_->setGeometry(56, 78, 35, 35);
+    rxGIFAn2_->LoadFromResource(QStringLiteral("AboutAnim2"));
+
+    auto* bevel = new QFrame(this);
+    bevel->setGeometry(0, 58, 435, 2);
+    bevel->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+
+    button1_ = new TZarnSuperButton(this);
+    button1_->setGeometry(180, 340, 250, 45);
+    button1_->setText(QStringLiteral("Ok"));
+    button1_->setCursor(Qt::PointingHandCursor);
+    button1_->SetFontColor(QColor(0, 255, 255));
+    button1_->SetColorSB(TColorSB::DNavy);
+    button1_->SetColorMouse(QColor(255, 255, 0));
+    button1_->SetLightFont(true);
+    button1_->SetLightRect(true);
+    button1_->SetKontur(true);
+    button1_->SetGrayDis(false);
+    button1_->SetHeightSB(THeightSB::D45);
+    button1_->SetKLightSB(0);
+    connect(button1_, &QPushButton::clicked, this, [this] { Button1Click(); });
+}
+
+void TFormAbout::showEvent(QShowEvent* event) {
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TFormAbout::FormShow() {
+    QFont labelFont(QStringLiteral("Comic Sans MS"));
+    labelFont.setPixelSize(16);
+    labelFont.setBold(true);
+    for (QLabel* label :
+         {label01_, label02_, label06_, label07_, label08_, label09_, labelSite_, labelMail_})
+        label->setFont(labelFont);
+    QFont linkFont = labelFont;
+    linkFont.setUnderline(true);
+    labelSite_->setFont(linkFont);
+    labelMail_->setFont(linkFont);
+    QFont buttonFont(QStringLiteral("Comic Sans MS"));
+    buttonFont.setPixelSize(24);
+    button1_->setFont(buttonFont);
+    QPalette panelPalette = panel1_->palette();
+    panelPalette.setColor(QPalette::Window, QColor(210, 240, 240));
+    panel1_->setPalette(panelPalette);
+    rxGIFAn1_->Start();
+    rxGIFAn2_->Start();
+
+    setWindowTitle(W(WAbout));
+    label01_->setText(QStringLiteral("V 2.2"));
+    label02_->setText(W(WReleaseDate));
+    label06_->setText(W(WSpecialThanks));
+    label07_->setText(W(WThanksToAuthors));
+    label08_->setText(W(WOfficialSite));
+    label09_->setText(W(WEMail));
+
+    const QImage& background = DialogBackground();
+    PngPicture title =
+        LoadPngResource(LanguageIndex() == 1 ? QStringLiteral("CapRUS") : QStringLiteral("CapENG"));
+    ScalePng(title, imageCap_->width(), imageCap_->height());
+    DrawOverBackground(*imageCap_, background, title.ToImage());
+    DrawOverBackground(*image1_, background, LoadPngResource(QStringLiteral("Icon48")).ToImage());
+    DrawOverBackground(*image2_, background, LoadPngResource(QStringLiteral("AboutPic")).ToImage());
+    DrawOverBackground(*image3_, background, LoadPngResource(QStringLiteral("Logo")).ToImage());
+
+    labelSite_->setText(Decipher(Rng::Random(2) == 0 ? kSiteAddress1Enc : kSiteAddress2Enc));
+}
+
+void TFormAbout::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawImage(0, 0, DialogBackground());
+}
+
+void TFormAbout::LabelSiteClick() {
+    PlayResourceSound(QStringLiteral("WZv2"));
+    OpenWebAddress(labelSite_->text());
+}
+
+void TFormAbout::LabelMailClick() {
+    PlayResourceSound(QStringLiteral("WZv2"));
+    const QString address =
+        QStringLiteral("mailto:") + labelMail_->text() + QStringLiteral("?subject=") +
+        QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(kMailSubject))) +
+        QStringLiteral("&body=%0d");
+    if (!OpenWebAddress(address, true))
+        Modal::MessageBox(QStringLiteral("Auto method failed."));
+}
+
+void TFormAbout::Button1Click() {
+    PlayResourceSound(QStringLiteral("WZv2"));
+    close();
+}
+
+void TFormAbout::closeEvent(QCloseEvent* event) {
+    FormClose();
+    QDialog::closeEvent(event);
+}
+
+void TFormAbout::FormClose() {
+    rxGIFAn1_->Stop();
+    rxGIFAn2_->Stop();
+}
+
+void TFormAbout::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The about window: version, release date, credits, the official site and a mail link.
+
+#include <QDialog>
+
+class GifPlayer;
+class PictureBox;
+class QFrame;
+class QLabel;
+class TZarnSuperButton;
+
+class TFormAbout : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormAbout(QWidget* parent = nullptr);
+
+    PictureBox* Image1() const { return image1_; }
+    PictureBox* ImageCap() const { return imageCap_; }
+    PictureBox* Image2() const { return image2_; }
+    PictureBox* Image3() const { return image3_; }
+    QLabel* Label01() const { return label01_; }
+    QLabel* Label02() const { return label02_; }
+    QLabel* Label06() const { return label06_; }
+    QLabel* Label07() const { return label07_; }
+    QLabel* Label08() const { return label08_; }
+    QLabel* Label09() const { return label09_; }
+    QLabel* LabelSite() const { return labelSite_; }
+    QLabel* LabelMail() const { return labelMail_; }
+    QFrame* Panel1() const { return panel1_; }
+    GifPlayer* RxGIFAn1() const { return rxGIFAn1_; }
+    GifPlayer* RxGIFAn2() const { return rxGIFAn2_; }
+    TZarnSuperButton* Button1() const { return button1_; }
+
+    void FormShow();
+    void FormClose();
+    void Button1Click();
+    void LabelSiteClick();
+    void LabelMailClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    PictureBox* image1_ = nullptr;
+    PictureBox* imageCap_ = nullptr;
+    PictureBox* image2_ = nullptr;
+    PictureBox* image3_ = nullptr;
+    QLabel* label01_ = nullptr;
+    QLabel* label02_ = nullptr;
+    QLabel* label06_ = nullptr;
+    QLabel* label07_ = nullptr;
+    QLabel* label08_ = nullptr;
+    QLabel* label09_ = nullptr;
+    QLabel* labelSite_ = nullptr;
+    QLabel* labelMail_ = nullptr;
+    QFrame* panel1_ = nullptr;
+    GifPlayer* rxGIFAn1_ = nullptr;
+    GifPlayer* rxGIFAn2_ = nullptr;
+    TZarnSuperButton* button1_ = nullptr;
+};
