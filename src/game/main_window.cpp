@@ -190,6 +190,7 @@ void TForm1::ShowGameControls(bool show) {
 
 void TForm1::ImageZClick() {
     imageZ_->hide();
+    timer3_->stop(); // the intro is never shown again
     ShowGameControls(true);
     introShown_ = true;
     update();

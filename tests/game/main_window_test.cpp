@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <random>
 #include <string>
 
 namespace {
@@ -439,6 +440,7 @@ TEST_F(WindowTest, FirstPaintDrawsTheIntroThenRunsTheStartUpSteps) {
     EXPECT_FALSE(fresh.IntroShown());
     fresh.ImageZClick();
     EXPECT_TRUE(fresh.IntroShown());
+    EXPECT_FALSE(fresh.Timer3()->isActive());
     EXPECT_FALSE(fresh.ImageZ()->isVisible());
     EXPECT_TRUE(fresh.Image1()->isVisible());
     EXPECT_TRUE(fresh.ImCaption()->isVisible());
@@ -465,6 +467,54 @@ TEST_F(WindowTest, LayoutFollowsTheTable) {
     EXPECT_EQ(form->Timer1()->interval(), 100);
     EXPECT_EQ(form->Timer2()->interval(), 500);
     EXPECT_EQ(form->Timer3()->interval(), 20);
+}
+
+} // namespace
+
+namespace {
+
+// No run that qualifies exists anywhere: every arrival was checked.
+bool NoRunAnywhere(const BoardGrid& board) {
+    for (int col = 1; col <= 8; ++col)
+        for (int row = 1; row <= 8; ++row)
+            if (board(col, row) != 0 && FindRuns(board, col, row).Qualifies())
+                return false;
+    return true;
+}
+
+// Clicks anywhere, also in the middle of animations, until the board fills: the rules, the
+// counts and the picture must agree after every click.
+TEST_F(WindowTest, RandomClicksKeepTheBoardConsistent) {
+    Rng::Seed(99);
+    form->StartNewGame();
+    std::mt19937 clicks(5);
+    auto randomClick = [&] {
+        const int x = std::uniform_int_distribution<int>(0, 360)(clicks);
+        const int y = std::uniform_int_distribution<int>(0, 360)(clicks);
+        form->Image1MouseUp(Qt::LeftButton, x, y);
+    };
+    // Clicks also arrive in the middle of animations.
+    SetPauseObserver([&](int) {
+        if (clicks() % 16 == 0)
+            randomClick();
+    });
+    for (int i = 0; i < 3000 && !form->Game().GameOver; ++i) {
+        randomClick();
+        const GameState& game = form->Game();
+        ASSERT_TRUE(NoRunAnywhere(game.Board)) << "click " << i;
+        ASSERT_EQ(game.OccupiedCount, game.Board.CountOccupied()) << "click " << i;
+        ASSERT_FALSE(game.Busy);
+        for (int col = 1; col <= 8; ++col)
+            for (int row = 1; row <= 8; ++row) {
+                if (form->SelectState() == 2 && Cell{col, row} == form->Selected())
+                    continue;
+                const bool drawnEmpty = form->Image1()->Picture().copy(CellRect(col, row)) ==
+                                        emptyBoard.copy(CellRect(col, row));
+                ASSERT_EQ(drawnEmpty, game.Board(col, row) == 0)
+                    << "click " << i << " cell " << col << "," << row;
+            }
+    }
+    EXPECT_TRUE(form->Game().GameOver);
 }
 
 } // namespace
