@@ -3,6 +3,7 @@
 // and photos. Bodies and answers are byte strings; answers are Windows-1251.
 
 #include "database.h"
+#include "form.h"
 #include "passwords.h"
 
 #include <cstdint>
@@ -57,6 +58,8 @@ private:
 
     // Answers of the hot reads are kept until a write changes what they show. The
     // generation keeps an answer computed before a write from being stored after it.
+    static constexpr std::size_t kAnswerCacheLimit = 1000;
+
     template <typename Key> struct AnswerCache {
         std::shared_mutex mutex;
         std::uint64_t generation = 0;
@@ -64,6 +67,18 @@ private:
     };
 
     std::optional<Session> FindSession(std::string_view cookieHeader);
+
+    // Club requests, each recognised by its set of fields.
+    Reply Login(const FormFields& f);
+    Reply MemberCount();
+    Reply ReadZarns(const FormFields& f, std::string_view cookieHeader);
+    Reply ChangeZarns(const FormFields& f, std::string_view cookieHeader);
+    Reply ReadInfo(const FormFields& f);
+    Reply SaveInfo(const FormFields& f);
+    Reply CreateAccount(const FormFields& f);
+    Reply PrefixedRead(const FormFields& f);
+    Reply ReadGameRecord(const FormFields& f);
+    Reply SaveGameRecord(const FormFields& f);
     template <typename Key, typename Compute>
     std::string Cached(AnswerCache<Key>& cache, const Key& key, Compute&& compute);
     template <typename Key> void Invalidate(AnswerCache<Key>& cache);
@@ -81,5 +96,28 @@ private:
 };
 
 bool ValidJpegPhoto(std::string_view bytes);
+
+template <typename Key, typename Compute>
+inline std::string Services::Cached(AnswerCache<Key>& cache, const Key& key, Compute&& compute) {
+    std::uint64_t generation = 0;
+    {
+        std::shared_lock lock(cache.mutex);
+        const auto it = cache.answers.find(key);
+        if (it != cache.answers.end())
+            return it->second;
+        generation = cache.generation;
+    }
+    std::string answer = compute();
+    std::unique_lock lock(cache.mutex);
+    if (cache.generation == generation && cache.answers.size() < kAnswerCacheLimit)
+        cache.answers.emplace(key, answer);
+    return answer;
+}
+
+template <typename Key> inline void Services::Invalidate(AnswerCache<Key>& cache) {
+    std::unique_lock lock(cache.mutex);
+    ++cache.generation;
+    cache.answers.clear();
+}
 
 } // namespace zentiro

@@ -1,0 +1,494 @@
+#include "services.h"
+
+#include "club/account_field_check.h"
+#include "club/rating.h"
+#include "online/answers.h"
+#include "online/countries.h"
+#include "request_support.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+
+namespace zentiro {
+
+namespace {
+
+// The profile fields in wire order, with the lengths the profile window allows.
+struct ProfileField {
+    const char* name;
+    std::size_t limit;
+};
+constexpr std::array<ProfileField, 14> kProfileFields = {{
+    {"namei", 20},
+    {"name2", 20},
+    {"about", 50},
+    {"telephone", 20},
+    {"emailo", 50},
+    {"website", 50},
+    {"skype", 50},
+    {"ok", 50},
+    {"vk", 50},
+    {"telegram", 50},
+    {"facebook", 60},
+    {"twitter", 50},
+    {"instagramm", 50},
+    {"youtube", 50},
+}};
+
+} // namespace
+
+Reply Services::Club(std::string_view body, std::string_view cookieHeader) {
+    const auto form = ParseForm(body);
+    if (!form)
+        return {kRefusal, {}};
+    const FormFields& f = *form;
+
+    // Login: field list (UTF-8).
+    if (HasExactly(f, {"nick", "pw", "label0"}))
+        return Login(f);
+
+    // Member count: raw text.
+    if (HasExactly(f, {"label1"}))
+        return MemberCount();
+
+    // Zarns balance of the session's own member: field list.
+    if (HasExactly(f, {"nick", "labelzarnread"}))
+        return ReadZarns(f, cookieHeader);
+
+    // Zarns change: raw text. Transfers, their confirming debits and prizes.
+    if (HasExactly(f, {"nick", "labelzarnsave", "R04"}))
+        return ChangeZarns(f, cookieHeader);
+
+    // Profile information: field list; anybody may read it.
+    if (HasExactly(f, {"nick", "labelinforead"}))
+        return ReadInfo(f);
+
+    // Profile save: raw text with the member's password.
+    if (f.size() == 3 + kProfileFields.size() && f.count("nick") && f.count("pw") &&
+        f.count("labelinfosave"))
+        return SaveInfo(f);
+
+    // Account creation: raw text with the set of account fields.
+    if (HasExactly(f, {"nick", "pw", "city", "country1", "country2", "sex", "email", "dater", "R01",
+                       "R02", "R03", "R04", "R05", "R06"}))
+        return CreateAccount(f);
+
+    // Per-game requests, told apart by the prefixed field names.
+    if (f.size() == 1)
+        return PrefixedRead(f);
+
+    // Game record read: field list with the member's password.
+    if (f.size() == 3 && f.count("nick") && f.count("pw"))
+        return ReadGameRecord(f);
+
+    // Game record save: raw text with the member's password, checked against the rating
+    // rules (a start adds one game with score 0, an end puts in one whole score >= 0).
+    if (f.size() == 7 && f.count("nick") && f.count("pw"))
+        return SaveGameRecord(f);
+
+    return {kRefusal, {}};
+}
+
+Reply Services::Login(const FormFields& f) {
+    const auto nick = FromFieldList(Field(f, "nick"));
+    const auto pw = FromFieldList(Field(f, "pw"));
+    if (!nick || !pw || CheckAccountField(*nick, afNick) != ftLatin ||
+        CheckAccountField(*pw, afPassword) != ftLatin)
+        return {kRefusal, {}};
+    std::string record;
+    std::int64_t memberId = 0;
+    std::string passwordHash;
+    {
+        Database::Lease conn = db_.Acquire();
+        auto stmt = conn->Prepare(
+            "SELECT id, password_hash, city, country1, country2, sex, email, date_r, r01, "
+            "r02, r03, balance, r05, r06 FROM members WHERE nick = ?");
+        stmt.Bind(1, *nick);
+        if (!stmt.Step())
+            return {kRefusal, {}};
+        memberId = stmt.Int(0);
+        passwordHash = stmt.Text(1);
+        for (int column = 2; column <= 10; ++column)
+            record += stmt.Text(column) + " ";
+        record += Number(stmt.Int(11)) + " " + Number(stmt.Int(12)) + " " + Number(stmt.Int(13));
+    }
+    if (!hasher_.Verify(*nick, *pw, passwordHash))
+        return {kRefusal, {}};
+    const std::string token = RandomHex(16);
+    db_.Write([&](Connection& conn) {
+        const std::int64_t cutoff = Now() - kSessionLifetimeSeconds;
+        conn.Prepare("DELETE FROM pending_transfers WHERE session_id IN "
+                     "(SELECT id FROM sessions WHERE member_id = ? AND created_at <= ?)")
+            .Bind(1, memberId)
+            .Bind(2, cutoff)
+            .Run();
+        conn.Prepare("DELETE FROM sessions WHERE member_id = ? AND created_at <= ?")
+            .Bind(1, memberId)
+            .Bind(2, cutoff)
+            .Run();
+        conn.Prepare("INSERT INTO sessions (token_hash, member_id, created_at) "
+                     "VALUES (?, ?, ?)")
+            .Bind(1, Sha256Hex(token))
+            .Bind(2, memberId)
+            .Bind(3, Now())
+            .Run();
+    });
+    return {Framed(record),
+            std::string(kSessionCookie) + "=" + token + "; Path=/; HttpOnly; SameSite=Lax"};
+}
+
+Reply Services::MemberCount() {
+    Database::Lease conn = db_.Acquire();
+    auto stmt = conn->Prepare("SELECT COUNT(*) FROM members");
+    stmt.Step();
+    return {Framed(Number(stmt.Int(0))), {}};
+}
+
+Reply Services::ReadZarns(const FormFields& f, std::string_view cookieHeader) {
+    const auto nick = FromFieldList(Field(f, "nick"));
+    const auto session = FindSession(cookieHeader);
+    if (!nick || !session)
+        return {kRefusal, {}};
+    Database::Lease conn = db_.Acquire();
+    auto stmt = conn->Prepare("SELECT nick, balance FROM members WHERE id = ?");
+    stmt.Bind(1, session->memberId);
+    if (!stmt.Step() || stmt.Text(0) != *nick)
+        return {kRefusal, {}};
+    return {Framed(Number(stmt.Int(1))), {}};
+}
+
+Reply Services::ChangeZarns(const FormFields& f, std::string_view cookieHeader) {
+    const std::string& nick = Field(f, "nick");
+    const auto amount = WholeNumber(Field(f, "R04"));
+    const auto session = FindSession(cookieHeader);
+    if (!amount || *amount == 0 || !session || CheckAccountField(nick, afNick) != ftLatin)
+        return {kRefusal, {}};
+    const bool done = db_.Write([&](Connection& conn) -> bool {
+        const auto target = FindMember(conn, nick);
+        if (!target)
+            return false;
+        const std::int64_t sessionMember = session->memberId;
+        auto balanceOf = [&](std::int64_t id) {
+            auto stmt = conn.Prepare("SELECT balance FROM members WHERE id = ?");
+            stmt.Bind(1, id);
+            stmt.Step();
+            return stmt.Int(0);
+        };
+        auto addBalance = [&](std::int64_t id, std::int64_t delta) {
+            conn.Prepare("UPDATE members SET balance = balance + ? WHERE id = ?")
+                .Bind(1, delta)
+                .Bind(2, id)
+                .Run();
+        };
+        if (target->id == sessionMember && *amount < 0) {
+            // The game's debit after a transfer only confirms it.
+            std::int64_t pendingId = 0;
+            {
+                auto stmt = conn.Prepare("SELECT id FROM pending_transfers WHERE "
+                                         "session_id = ? AND amount = ? ORDER BY id LIMIT 1");
+                stmt.Bind(1, session->id).Bind(2, -static_cast<std::int64_t>(*amount));
+                if (!stmt.Step())
+                    return false;
+                pendingId = stmt.Int(0);
+            }
+            conn.Prepare("DELETE FROM pending_transfers WHERE id = ?").Bind(1, pendingId).Run();
+            return true;
+        }
+        if (target->id == sessionMember) {
+            // A credit to oneself is only the prize of a World Top Ten entry of this session.
+            std::int64_t entryId = 0;
+            {
+                auto stmt = conn.Prepare(
+                    "SELECT id FROM wtt_entries WHERE session_id = ? AND rewarded = 0 AND "
+                    "place BETWEEN 1 AND 10 AND (CASE WHEN place = 1 THEN 25 ELSE 10 END) "
+                    "= ? ORDER BY id LIMIT 1");
+                stmt.Bind(1, session->id).Bind(2, static_cast<std::int64_t>(*amount));
+                if (!stmt.Step())
+                    return false;
+                entryId = stmt.Int(0);
+            }
+            if (balanceOf(sessionMember) + *amount > INT32_MAX)
+                return false;
+            conn.Prepare("UPDATE wtt_entries SET rewarded = 1 WHERE id = ?").Bind(1, entryId).Run();
+            addBalance(sessionMember, *amount);
+            Ledger(conn, "prize", std::nullopt, sessionMember, *amount);
+            return true;
+        }
+        if (*amount < 0)
+            return false; // never take another member's Zarns
+        if (balanceOf(sessionMember) < *amount || balanceOf(target->id) + *amount > INT32_MAX)
+            return false;
+        addBalance(sessionMember, -static_cast<std::int64_t>(*amount));
+        addBalance(target->id, *amount);
+        conn.Prepare("INSERT INTO pending_transfers (session_id, recipient_id, amount, "
+                     "created_at) VALUES (?, ?, ?, ?)")
+            .Bind(1, session->id)
+            .Bind(2, target->id)
+            .Bind(3, static_cast<std::int64_t>(*amount))
+            .Bind(4, Now())
+            .Run();
+        Ledger(conn, "transfer", sessionMember, target->id, *amount);
+        return true;
+    });
+    return {done ? "ok" : kRefusal, {}};
+}
+
+Reply Services::ReadInfo(const FormFields& f) {
+    const auto nick = FromFieldList(Field(f, "nick"));
+    if (!nick)
+        return {kRefusal, {}};
+    Database::Lease conn = db_.Acquire();
+    auto stmt = conn->Prepare("SELECT p.fields FROM members m LEFT JOIN profiles p ON "
+                              "p.member_id = m.id WHERE m.nick = ?");
+    stmt.Bind(1, *nick);
+    if (!stmt.Step())
+        return {kRefusal, {}};
+    const std::string fields =
+        stmt.IsNull(0) ? std::string(kProfileFields.size() - 1, '~') : stmt.Text(0);
+    return {Framed(fields), {}};
+}
+
+Reply Services::SaveInfo(const FormFields& f) {
+    std::string joined;
+    for (const ProfileField& field : kProfileFields) {
+        const auto it = f.find(std::string_view(field.name));
+        if (it == f.end() || !ProfileText(it->second, field.limit))
+            return {kRefusal, {}};
+        if (&field != &kProfileFields[0])
+            joined += '~';
+        joined += it->second;
+    }
+    const std::string& nick = Field(f, "nick");
+    std::optional<Member> member;
+    {
+        Database::Lease conn = db_.Acquire();
+        member = FindMember(*conn, nick);
+    }
+    if (!member || !hasher_.Verify(nick, Field(f, "pw"), member->passwordHash))
+        return {kRefusal, {}};
+    db_.Write([&](Connection& conn) {
+        conn.Prepare("INSERT INTO profiles (member_id, fields) VALUES (?, ?) "
+                     "ON CONFLICT (member_id) DO UPDATE SET fields = excluded.fields")
+            .Bind(1, member->id)
+            .Bind(2, joined)
+            .Run();
+    });
+    return {"ok", {}};
+}
+
+Reply Services::CreateAccount(const FormFields& f) {
+    const std::string& nick = Field(f, "nick");
+    const std::string& pw = Field(f, "pw");
+    const std::string& country2 = Field(f, "country2");
+    const std::string& sex = Field(f, "sex");
+    const auto r05 = WholeNumber(Field(f, "R05"));
+    const auto r06 = WholeNumber(Field(f, "R06"));
+    if (CheckAccountField(nick, afNick) != ftLatin ||
+        CheckAccountField(pw, afPassword) != ftLatin ||
+        CheckAccountField(Field(f, "city"), afCity) == ftInvalid ||
+        CheckAccountField(Field(f, "email"), afEMail) != ftLatin || !ValidCountryCode(country2) ||
+        Field(f, "country1") != CountryNamesOfCode(country2).shortName ||
+        (sex != "M" && sex != "W") || !DateText(Field(f, "dater")) ||
+        !PlainToken(Field(f, "R01"), 20) || !PlainToken(Field(f, "R02"), 20) ||
+        !PlainToken(Field(f, "R03"), 20) || Field(f, "R04") != "0" || !r05 || !r06)
+        return {kRefusal, {}};
+    const std::string passwordHash = hasher_.Hash(pw);
+    const bool created = db_.Write([&](Connection& conn) {
+        {
+            auto stmt = conn.Prepare("SELECT 1 FROM members WHERE nick_folded = ?");
+            stmt.Bind(1, FoldNick(nick));
+            if (stmt.Step())
+                return false;
+        }
+        conn.Prepare("INSERT INTO members (nick, nick_folded, password_hash, city, country1, "
+                     "country2, sex, email, date_r, r01, r02, r03, balance, r05, r06, "
+                     "created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?)")
+            .Bind(1, nick)
+            .Bind(2, FoldNick(nick))
+            .Bind(3, passwordHash)
+            .Bind(4, Field(f, "city"))
+            .Bind(5, Field(f, "country1"))
+            .Bind(6, country2)
+            .Bind(7, sex)
+            .Bind(8, Field(f, "email"))
+            .Bind(9, Field(f, "dater"))
+            .Bind(10, Field(f, "R01"))
+            .Bind(11, Field(f, "R02"))
+            .Bind(12, Field(f, "R03"))
+            .Bind(13, static_cast<std::int64_t>(*r05))
+            .Bind(14, static_cast<std::int64_t>(*r06))
+            .Bind(15, Now())
+            .Run();
+        return true;
+    });
+    return {created ? "ok" : "is", {}};
+}
+
+Reply Services::PrefixedRead(const FormFields& f) {
+    const auto& [name, value] = *f.begin();
+    if (EndsWith(name, "kon") && ValidPrefix(name.substr(0, name.size() - 3))) {
+        // Top ten: field list.
+        const std::string prefix = name.substr(0, name.size() - 3);
+        return {
+            Cached(topTens_, prefix,
+                   [&] {
+                       Database::Lease conn = db_.Acquire();
+                       auto stmt =
+                           conn->Prepare("SELECT m.nick, m.city, m.country1, m.country2, m.sex, "
+                                         "g.rating FROM game_records g JOIN members m ON m.id = "
+                                         "g.member_id WHERE g.prefix = ? AND g.kon > 0 ORDER BY "
+                                         "g.rating DESC, g.rated_seq, g.member_id LIMIT 10");
+                       stmt.Bind(1, prefix);
+                       std::string answer;
+                       for (int row = 1; stmt.Step(); ++row) {
+                           Append(answer, {"$", Number(row), " ", stmt.Text(0), " ", stmt.Text(1),
+                                           " ", stmt.Text(2), " ", stmt.Text(3), " ", stmt.Text(4),
+                                           " ", RatingToWire(stmt.Real(5)), "*"});
+                       }
+                       return answer;
+                   }),
+            {}};
+    }
+    if (EndsWith(name, "rating") && ValidPrefix(name.substr(0, name.size() - 6))) {
+        // Place of a rating: raw text.
+        const auto rating = WireToRating(value);
+        if (!rating)
+            return {kRefusal, {}};
+        Database::Lease conn = db_.Acquire();
+        auto stmt = conn->Prepare(
+            "SELECT COUNT(*) FROM game_records WHERE prefix = ? AND kon > 0 AND rating > ?");
+        stmt.Bind(1, name.substr(0, name.size() - 6)).Bind(2, WireRounded(*rating));
+        stmt.Step();
+        return {Framed(Number(1 + stmt.Int(0))), {}};
+    }
+    return {kRefusal, {}};
+}
+
+Reply Services::ReadGameRecord(const FormFields& f) {
+    std::string prefix;
+    for (const auto& [name, value] : f) {
+        if (name != "nick" && name != "pw" && EndsWith(name, "best"))
+            prefix = name.substr(0, name.size() - 4);
+    }
+    const auto nick = FromFieldList(Field(f, "nick"));
+    const auto pw = FromFieldList(Field(f, "pw"));
+    if (!ValidPrefix(prefix) || !nick || !pw)
+        return {kRefusal, {}};
+    std::optional<Member> member;
+    {
+        Database::Lease conn = db_.Acquire();
+        member = FindMember(*conn, *nick);
+    }
+    if (!member || !hasher_.Verify(*nick, *pw, member->passwordHash))
+        return {kRefusal, {}};
+    Database::Lease conn = db_.Acquire();
+    auto stmt = conn->Prepare("SELECT kon, best, rating, r1, r2, last_score FROM "
+                              "game_records WHERE member_id = ? AND prefix = ?");
+    stmt.Bind(1, member->id).Bind(2, prefix);
+    std::string kon = "0", best = "0", rating = "0", r1 = "0", r2 = "0", score = "0";
+    if (stmt.Step()) {
+        kon = Number(stmt.Int(0));
+        best = Number(stmt.Int(1));
+        rating = RatingToWire(stmt.Real(2));
+        r1 = Number(stmt.Int(3));
+        r2 = Number(stmt.Int(4));
+        score = Number(stmt.Int(5));
+    }
+    // One record serves the short read (fields 1-5) and the long read (fields 1-8).
+    return {Framed(kon + " " + best + " " + rating + " " + r1 + " " + r2 + " " + score + " " + r1 +
+                   " " + r2),
+            {}};
+}
+
+Reply Services::SaveGameRecord(const FormFields& f) {
+    std::string prefix;
+    for (const auto& [name, value] : f) {
+        if (name != "nick" && name != "pw" && EndsWith(name, "kon"))
+            prefix = name.substr(0, name.size() - 3);
+    }
+    if (!ValidPrefix(prefix) || !f.count(prefix + "best") || !f.count(prefix + "rating") ||
+        !f.count(prefix + "R1") || !f.count(prefix + "R2"))
+        return {kRefusal, {}};
+    const auto kon = WholeNumber(Field(f, prefix + "kon"));
+    const auto best = WholeNumber(Field(f, prefix + "best"));
+    const auto rating = WireToRating(Field(f, prefix + "rating"));
+    const auto r1 = WholeNumber(Field(f, prefix + "R1"));
+    const std::string& r2Text = Field(f, prefix + "R2");
+    const auto r2 = r2Text == "#" ? std::optional<std::int32_t>(0) : WholeNumber(r2Text);
+    const std::string& nick = Field(f, "nick");
+    if (!kon || !best || !rating || !r1 || !r2)
+        return {kRefusal, {}};
+    std::optional<Member> member;
+    {
+        Database::Lease conn = db_.Acquire();
+        member = FindMember(*conn, nick);
+    }
+    if (!member || !hasher_.Verify(nick, Field(f, "pw"), member->passwordHash))
+        return {kRefusal, {}};
+    const bool saved = db_.Write([&](Connection& conn) {
+        std::int64_t oldKon = 0, oldBest = 0;
+        double oldRating = 0.0;
+        bool open = false;
+        {
+            auto stmt = conn.Prepare("SELECT kon, best, rating, game_open FROM "
+                                     "game_records WHERE member_id = ? AND prefix = ?");
+            stmt.Bind(1, member->id).Bind(2, prefix);
+            if (stmt.Step()) {
+                oldKon = stmt.Int(0);
+                oldBest = stmt.Int(1);
+                oldRating = stmt.Real(2);
+                open = stmt.Int(3) != 0;
+            }
+        }
+        double newRating = 0.0;
+        std::int64_t newBest = oldBest;
+        std::int64_t score = 0;
+        bool opens = false;
+        if (*kon == oldKon + 1 && oldKon < INT32_MAX) {
+            newRating = RatingAfterNewGame(static_cast<std::int32_t>(oldKon), oldRating);
+            if (!SameRating(*rating, newRating) || *best != oldBest)
+                return false;
+            opens = true;
+        } else if (*kon == oldKon && open && oldKon > 0) {
+            const double implied = (*rating - oldRating) * static_cast<double>(oldKon);
+            if (!(implied > -0.5) || implied > 2147483647.0)
+                return false;
+            score = std::llround(implied);
+            newRating = RatingAfterGameEnd(static_cast<std::int32_t>(oldKon),
+                                           static_cast<std::int32_t>(score), oldRating);
+            if (score < 0 || !SameRating(*rating, newRating))
+                return false;
+            newBest = std::max<std::int64_t>(oldBest, score);
+            if (*best != newBest)
+                return false;
+        } else {
+            return false;
+        }
+        conn.Prepare("INSERT INTO game_records (member_id, prefix, kon, best, rating, r1, r2, "
+                     "last_score, game_open, rated_seq) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                     "ON CONFLICT (member_id, prefix) DO UPDATE SET kon = excluded.kon, "
+                     "best = excluded.best, rating = excluded.rating, r1 = excluded.r1, "
+                     "r2 = excluded.r2, last_score = CASE WHEN excluded.game_open THEN "
+                     "game_records.last_score ELSE excluded.last_score END, "
+                     "game_open = excluded.game_open, rated_seq = excluded.rated_seq")
+            .Bind(1, member->id)
+            .Bind(2, prefix)
+            .Bind(3, static_cast<std::int64_t>(*kon))
+            .Bind(4, newBest)
+            .Bind(5, WireRounded(newRating))
+            .Bind(6, static_cast<std::int64_t>(*r1))
+            .Bind(7, static_cast<std::int64_t>(*r2))
+            .Bind(8, score)
+            .Bind(9, static_cast<std::int64_t>(opens ? 1 : 0))
+            .Bind(10, NowMicros())
+            .Run();
+        return true;
+    });
+    if (saved)
+        Invalidate(topTens_);
+    return {saved ? "ok" : kRefusal, {}};
+}
+
+} // namespace zentiro
