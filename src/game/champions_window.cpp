@@ -1,0 +1,98 @@
+#include "game/champions_window.h"
+
+#include "game/champions_file.h"
+#include "platform/ansi_text.h"
+#include "platform/picture_box.h"
+#include "ui/media.h"
+#include "ui/skinned_button.h"
+#include "ui/words.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace {
+
+const QColor Navy(0, 0, 128);
+const QColor Blue(0, 0, 255);
+
+} // namespace
+
+TFormCh::TFormCh(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint) {
+    setFixedSize(460, 400);
+    image1_ = new PictureBox(this);
+    image1_->setGeometry(5, 5, 450, 350);
+
+    button1_ = new TZarnSuperButton(this);
+    button1_->setGeometry(45, 350, 370, 45);
+    button1_->setText(QStringLiteral("Ok"));
+    button1_->setCursor(Qt::PointingHandCursor);
+    button1_->SetFontColor(QColor(0, 255, 255));
+    button1_->SetColorSB(TColorSB::DNavy);
+    button1_->SetColorMouse(QColor(255, 255, 0));
+    button1_->SetLightFont(true);
+    button1_->SetLightRect(true);
+    button1_->SetGrayDis(false);
+    button1_->SetHeightSB(THeightSB::D45);
+    button1_->SetKLightSB(0);
+    button1_->SetKontur(true);
+    connect(button1_, &QPushButton::clicked, this, [this] { Button1Click(); });
+}
+
+void TFormCh::showEvent(QShowEvent* event) {
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TFormCh::FormShow() {
+    QFont buttonFont(QStringLiteral("Comic Sans MS"));
+    buttonFont.setPixelSize(24);
+    button1_->setFont(buttonFont);
+    setWindowTitle(W(WChampions));
+
+    DrawOverBackground(*image1_, DialogBackground(),
+                       LoadPngResource(QStringLiteral("SvitokBg")).ToImage());
+    const auto lines = ReadChampionsLines(ChampionsFileName);
+
+    Canvas& canvas = image1_->GetCanvas();
+    canvas.brush.clear = true;
+    canvas.font.family = QStringLiteral("Comic Sans MS");
+    canvas.font.height = 40;
+    canvas.font.bold = true;
+    canvas.font.italic = false;
+    canvas.font.color = Navy;
+    TextCentered(W(WChampions), 0, 450, 50, canvas);
+
+    if (!lines)
+        return;
+    canvas.font.height = 30;
+    canvas.font.bold = false;
+    for (int p = 1; p <= ChampionsRowCount; ++p) {
+        const std::string& row = (*lines)[size_t(p - 1)];
+        const int y = 65 + 20 * p;
+        TextShadow(QString::number(p) + QLatin1Char('.'), 80, 80, y, canvas, Blue, 'l');
+        TextShadow(FromAnsi(row.substr(0, ChampionNameWidth)), 120, 120, y, canvas, Blue, 'l');
+        TextShadow(QString::number(ChampionRowScore(row)), 370, 370, y, canvas, Blue, 'r');
+    }
+    image1_->update();
+}
+
+void TFormCh::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawImage(0, 0, DialogBackground());
+}
+
+void TFormCh::Button1Click() {
+    PlayResourceSound(QStringLiteral("WZv2"));
+    close();
+}
+
+void TFormCh::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
