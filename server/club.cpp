@@ -151,12 +151,18 @@ Reply Services::ReadZarns(const FormFields& f, std::string_view cookieHeader) {
     const auto session = FindSession(cookieHeader);
     if (!nick || !session)
         return {kRefusal, {}};
-    Database::Lease conn = db_.Acquire();
-    auto stmt = conn->Prepare("SELECT nick, balance FROM members WHERE id = ?");
-    stmt.Bind(1, session->memberId);
-    if (!stmt.Step() || stmt.Text(0) != *nick)
+    if (session->nick != *nick)
         return {kRefusal, {}};
-    return {Framed(Number(stmt.Int(1))), {}};
+    return {Cached(
+                balances_, session->memberId,
+                [&] {
+                    Database::Lease conn = db_.Acquire();
+                    auto stmt = conn->Prepare("SELECT balance FROM members WHERE id = ?");
+                    stmt.Bind(1, session->memberId);
+                    return stmt.Step() ? Framed(Number(stmt.Int(0))) : std::string(kRefusal);
+                },
+                std::chrono::seconds(1)),
+            {}};
 }
 
 Reply Services::ChangeZarns(const FormFields& f, std::string_view cookieHeader) {
@@ -232,6 +238,8 @@ Reply Services::ChangeZarns(const FormFields& f, std::string_view cookieHeader) 
         Ledger(conn, "transfer", sessionMember, target->id, *amount);
         return true;
     });
+    if (done)
+        Invalidate(balances_);
     return {done ? "ok" : kRefusal, {}};
 }
 

@@ -49,12 +49,12 @@ std::optional<Services::Session> Services::FindSession(std::string_view cookieHe
     Session session{};
     {
         Database::Lease conn = db_.Acquire();
-        auto stmt =
-            conn->Prepare("SELECT id, member_id, created_at FROM sessions WHERE token_hash = ?");
+        auto stmt = conn->Prepare("SELECT s.id, s.member_id, s.created_at, m.nick FROM sessions s "
+                                  "JOIN members m ON m.id = s.member_id WHERE s.token_hash = ?");
         stmt.Bind(1, tokenHash);
         if (!stmt.Step())
             return std::nullopt;
-        session = {stmt.Int(0), stmt.Int(1), stmt.Int(2)};
+        session = {stmt.Int(0), stmt.Int(1), stmt.Int(2), stmt.Text(3)};
     }
     std::unique_lock lock(sessionMutex_);
     if (sessions_.size() >= kSessionCacheLimit)
@@ -97,7 +97,7 @@ std::optional<std::string> Services::Photo(std::string_view nick) const {
 std::optional<std::int64_t> Services::AdminCredit(std::string_view nick, std::int64_t amount) {
     if (amount <= 0 || amount > INT32_MAX)
         return std::nullopt;
-    return db_.Write([&](Connection& conn) -> std::optional<std::int64_t> {
+    const auto newBalance = db_.Write([&](Connection& conn) -> std::optional<std::int64_t> {
         const auto member = FindMember(conn, nick);
         if (!member)
             return std::nullopt;
@@ -117,6 +117,8 @@ std::optional<std::int64_t> Services::AdminCredit(std::string_view nick, std::in
         Ledger(conn, "payment", std::nullopt, member->id, amount);
         return balance + amount;
     });
+    Invalidate(balances_);
+    return newBalance;
 }
 
 } // namespace zentiro

@@ -6,6 +6,7 @@
 #include "form.h"
 #include "passwords.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -54,16 +55,21 @@ private:
         std::int64_t id;
         std::int64_t memberId;
         std::int64_t createdAt;
+        std::string nick;
     };
 
     // Answers of the hot reads are kept until a write changes what they show. The
     // generation keeps an answer computed before a write from being stored after it.
-    static constexpr std::size_t kAnswerCacheLimit = 1000;
+    static constexpr std::size_t kAnswerCacheLimit = 10000;
 
     template <typename Key> struct AnswerCache {
+        struct Entry {
+            std::string answer;
+            std::chrono::steady_clock::time_point at;
+        };
         std::shared_mutex mutex;
         std::uint64_t generation = 0;
-        std::unordered_map<Key, std::string> answers;
+        std::unordered_map<Key, Entry> answers;
     };
 
     std::optional<Session> FindSession(std::string_view cookieHeader);
@@ -79,8 +85,12 @@ private:
     Reply PrefixedRead(const FormFields& f);
     Reply ReadGameRecord(const FormFields& f);
     Reply SaveGameRecord(const FormFields& f);
+    // maxAge bounds how late a change made by another process (the admin command) shows;
+    // changes made here invalidate at once.
     template <typename Key, typename Compute>
-    std::string Cached(AnswerCache<Key>& cache, const Key& key, Compute&& compute);
+    std::string
+    Cached(AnswerCache<Key>& cache, const Key& key, Compute&& compute,
+           std::chrono::steady_clock::duration maxAge = std::chrono::steady_clock::duration::max());
     template <typename Key> void Invalidate(AnswerCache<Key>& cache);
 
     ServiceOptions options_;
@@ -93,24 +103,27 @@ private:
     std::unordered_map<std::string, Session> sessions_; // by token hash
     AnswerCache<std::string> topTens_;                  // by game prefix
     AnswerCache<std::int64_t> worldTopTens_;            // by game number
+    AnswerCache<std::int64_t> balances_;                // by member id
 };
 
 bool ValidJpegPhoto(std::string_view bytes);
 
 template <typename Key, typename Compute>
-inline std::string Services::Cached(AnswerCache<Key>& cache, const Key& key, Compute&& compute) {
+inline std::string Services::Cached(AnswerCache<Key>& cache, const Key& key, Compute&& compute,
+                                    std::chrono::steady_clock::duration maxAge) {
+    const auto now = std::chrono::steady_clock::now();
     std::uint64_t generation = 0;
     {
         std::shared_lock lock(cache.mutex);
         const auto it = cache.answers.find(key);
-        if (it != cache.answers.end())
-            return it->second;
+        if (it != cache.answers.end() && now - it->second.at < maxAge)
+            return it->second.answer;
         generation = cache.generation;
     }
     std::string answer = compute();
     std::unique_lock lock(cache.mutex);
     if (cache.generation == generation && cache.answers.size() < kAnswerCacheLimit)
-        cache.answers.emplace(key, answer);
+        cache.answers.insert_or_assign(key, typename AnswerCache<Key>::Entry{answer, now});
     return answer;
 }
 
