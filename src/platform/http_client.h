@@ -19,6 +19,8 @@ class HttpClient {
 public:
     static constexpr int ConnectTimeoutMs = 3000;
     static constexpr int DefaultReadTimeoutMs = 10000;
+    // Total limit of the short-lived clients of small downloads (path list, photos).
+    static constexpr int ShortDownloadLimitMs = 5000;
 
     HttpClient();
     ~HttpClient();

@@ -17,9 +17,6 @@ const QString KeyDownload = QStringLiteral("DownLoad_Link_Zentiro");
 const QString KeyStore = QStringLiteral("Google_Play_Link_Zentiro");
 const QString KeyNews = QStringLiteral("NewsZentiro2.1");
 
-// The fetch gives up after this long in all, so a stuck server cannot hold up the start.
-constexpr int FetchLimitMs = 5000;
-
 // The value starting at from, up to the next "#"; from is moved past that "#".
 QString NextValue(const QString& document, qsizetype& from) {
     if (from >= document.size()) {
@@ -75,7 +72,8 @@ PathListLinksAndNewsResult PathListLinksAndNewsIn(const QString& document) {
 std::optional<QString> FetchPathList(std::string_view addressEnc) {
     const std::string address = CipherDecode(addressEnc, kEndpointKey);
     HttpClient client;
-    client.SetTotalTimeoutMs(FetchLimitMs);
+    // A stuck server must not hold up the start for long.
+    client.SetTotalTimeoutMs(HttpClient::ShortDownloadLimitMs);
     const HttpResult answer = client.Get(FromAnsi(address));
     if (!answer.ok)
         return std::nullopt;
