@@ -71,11 +71,7 @@ QString IntroCreditLine(int language) {
 
 IntroState InitialIntroState() {
     IntroState state;
-    state.sprites = {{{{107, 76}, SpriteDirection::Right},
-                      {{377, 76}, SpriteDirection::Right},
-                      {{560, 166}, SpriteDirection::Down},
-                      {{425, 310}, SpriteDirection::Left},
-                      {{127, 310}, SpriteDirection::Left}}};
+    state.sprites = {{{{107, 76}}, {{377, 76}}, {{560, 166}}, {{425, 310}}, {{127, 310}}}};
     state.colours = {QColor(128, 0, 0),    QColor(0, 0, 255),   QColor(255, 255, 0),
                      QColor(0, 128, 0),    QColor(255, 0, 0),   QColor(0, 0, 128),
                      QColor(255, 128, 64), QColor(0, 255, 255), QColor(128, 0, 128),
@@ -89,28 +85,15 @@ IntroState InitialIntroState() {
 void StepSprite(IntroSprite& sprite) {
     const QPoint tl = SpriteTrackTopLeft;
     const QPoint br = SpriteTrackBottomRight;
-    switch (sprite.direction) {
-    case SpriteDirection::Right:
-        sprite.pos.rx() += 1;
-        if (sprite.pos.x() >= br.x())
-            sprite.direction = SpriteDirection::Down;
-        break;
-    case SpriteDirection::Down:
-        sprite.pos.ry() += 1;
-        if (sprite.pos.y() >= br.y())
-            sprite.direction = SpriteDirection::Left;
-        break;
-    case SpriteDirection::Left:
-        sprite.pos.rx() -= 1;
-        if (sprite.pos.x() <= tl.x())
-            sprite.direction = SpriteDirection::Up;
-        break;
-    case SpriteDirection::Up:
-        sprite.pos.ry() -= 1;
-        if (sprite.pos.y() <= tl.y())
-            sprite.direction = SpriteDirection::Right;
-        break;
-    }
+    QPoint& p = sprite.pos;
+    if (p.y() == tl.y() && p.x() < br.x())
+        p.rx() += 1;
+    if (p.x() == br.x() && p.y() < br.y())
+        p.ry() += 1;
+    if (p.y() == br.y() && p.x() > tl.x())
+        p.rx() -= 1;
+    if (p.x() == tl.x() && p.y() > tl.y())
+        p.ry() -= 1;
 }
 
 void ShiftIntroColours(IntroState& state) {

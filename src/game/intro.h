@@ -12,11 +12,8 @@
 class PictureBox;
 class QWidget;
 
-enum class SpriteDirection { Right, Down, Left, Up };
-
 struct IntroSprite {
     QPoint pos;
-    SpriteDirection direction = SpriteDirection::Right;
 };
 
 constexpr int IntroColourSlots = 14;
@@ -45,7 +42,8 @@ QString IntroDateLine(int language);
 QString IntroCreditLine(int language);
 
 IntroState InitialIntroState();
-// One pixel clockwise along the track; the new direction applies from the next tick.
+// One pixel clockwise along the track. The edges are tried in turn within one tick, so at the
+// top-right, bottom-right and bottom-left corners the sprite steps diagonally.
 void StepSprite(IntroSprite& sprite);
 // Slot i takes slot i + 1's colour, and slot 14 the colour slot 1 holds afterwards.
 void ShiftIntroColours(IntroState& state);

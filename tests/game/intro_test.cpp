@@ -8,29 +8,27 @@
 
 namespace {
 
-TEST(IntroSprites, GoClockwiseRoundTheTrack) {
-    IntroSprite sprite{{107, 76}, SpriteDirection::Right};
-    const int top = 560 - 107;
-    const int side = 310 - 76;
+TEST(IntroSprites, GoClockwiseRoundTheTrackCuttingCorners) {
+    IntroSprite sprite{{107, 76}};
     const struct {
-        int steps;
+        int ticks;
         QPoint pos;
     } checkpoints[] = {
-        {1, {108, 76}},
-        {top, {560, 76}},
-        {top + 1, {560, 77}},
-        {top + side, {560, 310}},
-        {top + side + 1, {559, 310}},
-        {2 * top + side, {107, 310}},
-        {2 * top + side + 1, {107, 309}},
-        {2 * (top + side), {107, 76}},
-        {2 * (top + side) + 1, {108, 76}},
+        {1, {108, 76}},     {452, {559, 76}},   {453, {560, 77}}, // top-right corner cut
+        {685, {560, 309}},  {686, {559, 310}},                    // bottom-right
+        {1137, {108, 310}}, {1138, {107, 309}},                   // bottom-left
+        {1371, {107, 76}},  {1372, {108, 76}},                    // round again
     };
     int done = 0;
     for (const auto& c : checkpoints) {
-        for (; done < c.steps; ++done)
+        for (; done < c.ticks; ++done) {
+            const QPoint before = sprite.pos;
             StepSprite(sprite);
-        EXPECT_EQ(sprite.pos, c.pos) << c.steps << " steps";
+            const QPoint step = sprite.pos - before;
+            ASSERT_LE(std::abs(step.x()) + std::abs(step.y()), 2);
+            ASSERT_GE(std::abs(step.x()) + std::abs(step.y()), 1);
+        }
+        EXPECT_EQ(sprite.pos, c.pos) << c.ticks << " ticks";
     }
 }
 
