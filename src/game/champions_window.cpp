@@ -2,6 +2,7 @@
 
 #include "game/champions_file.h"
 #include "platform/ansi_text.h"
+#include "platform/fonts.h"
 #include "platform/picture_box.h"
 #include "ui/media.h"
 #include "ui/skinned_button.h"
@@ -47,9 +48,7 @@ void TFormCh::showEvent(QShowEvent* event) {
 }
 
 void TFormCh::FormShow() {
-    QFont buttonFont(QStringLiteral("Comic Sans MS"));
-    buttonFont.setPixelSize(24);
-    button1_->setFont(buttonFont);
+    button1_->setFont(LayoutFont(QStringLiteral("Comic Sans MS"), 24));
     setWindowTitle(W(WChampions));
 
     DrawOverBackground(*image1_, DialogBackground(),

@@ -1,6 +1,7 @@
 #include "game/main_window.h"
 
 #include "platform/canvas.h"
+#include "platform/fonts.h"
 #include "platform/gif_player.h"
 #include "platform/modal.h"
 #include "platform/pacing.h"
@@ -52,9 +53,7 @@ GameButton* MakeButton(QWidget* parent, int top, const QString& caption) {
 }
 
 void SetButtonFont(GameButton* button) {
-    QFont font(QStringLiteral("Comic Sans MS"));
-    font.setPixelSize(24);
-    button->setFont(font);
+    button->setFont(LayoutFont(QStringLiteral("Comic Sans MS"), 24));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "game/name_window.h"
 
 #include "game/settings_file.h"
+#include "platform/fonts.h"
 #include "platform/gif_player.h"
 #include "ui/media.h"
 #include "ui/skinned_button.h"
@@ -15,10 +16,7 @@
 namespace {
 
 QFont ComicFont(int height, bool bold) {
-    QFont font(QStringLiteral("Comic Sans MS"));
-    font.setPixelSize(height);
-    font.setBold(bold);
-    return font;
+    return LayoutFont(QStringLiteral("Comic Sans MS"), height, bold);
 }
 
 QLabel* MakeLabel(QWidget* parent, const QRect& geometry) {

@@ -1,5 +1,7 @@
 #include "platform/canvas.h"
 
+#include "platform/fonts.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -31,10 +33,7 @@ inline void Plot(QImage& img, int x, int y, QRgb rgb) {
 } // namespace
 
 QFont Canvas::QtFont() const {
-    QFont f(font.family);
-    f.setPixelSize(font.height > 0 ? font.height : 1);
-    f.setBold(font.bold);
-    f.setItalic(font.italic);
+    QFont f = LayoutFont(font.family, font.height > 0 ? font.height : 1, font.bold, font.italic);
     f.setUnderline(font.underline);
     return f;
 }

@@ -3,7 +3,12 @@
 #include <QDirIterator>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QStringList>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -40,4 +45,24 @@ void RegisterFonts() {
         if (QFontDatabase::hasFamily(family))
             QFont::insertSubstitution(QLatin1String(s.requested), family);
     }
+}
+
+QFont LayoutFont(const QString& family, int height, bool bold, bool italic) {
+    QFont font(family);
+    font.setBold(bold);
+    font.setItalic(italic);
+    // Em size per pixel of line height, measured once per face at a large size for precision.
+    static QHash<QString, double> emPerLine;
+    const QString key =
+        family + QLatin1Char('|') + QChar(bold ? '1' : '0') + QChar(italic ? '1' : '0');
+    auto it = emPerLine.constFind(key);
+    if (it == emPerLine.constEnd()) {
+        QFont probe = font;
+        probe.setPixelSize(200);
+        QFontMetricsF m(probe);
+        double line = m.ascent() + m.descent();
+        it = emPerLine.insert(key, line > 0 ? 200.0 / line : 1.0);
+    }
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(height * it.value()))));
+    return font;
 }

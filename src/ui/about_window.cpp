@@ -2,6 +2,7 @@
 
 #include "build_settings.h"
 #include "platform/ansi_text.h"
+#include "platform/fonts.h"
 #include "platform/gif_player.h"
 #include "platform/modal.h"
 #include "platform/picture_box.h"
@@ -140,9 +141,7 @@ void TFormAbout::showEvent(QShowEvent* event) {
 }
 
 void TFormAbout::FormShow() {
-    QFont labelFont(QStringLiteral("Comic Sans MS"));
-    labelFont.setPixelSize(16);
-    labelFont.setBold(true);
+    QFont labelFont = LayoutFont(QStringLiteral("Comic Sans MS"), 16, true);
     for (QLabel* label :
          {label01_, label02_, label06_, label07_, label08_, label09_, labelSite_, labelMail_})
         label->setFont(labelFont);
@@ -150,9 +149,7 @@ void TFormAbout::FormShow() {
     linkFont.setUnderline(true);
     labelSite_->setFont(linkFont);
     labelMail_->setFont(linkFont);
-    QFont buttonFont(QStringLiteral("Comic Sans MS"));
-    buttonFont.setPixelSize(24);
-    button1_->setFont(buttonFont);
+    button1_->setFont(LayoutFont(QStringLiteral("Comic Sans MS"), 24));
     QPalette panelPalette = panel1_->palette();
     panelPalette.setColor(QPalette::Window, QColor(210, 240, 240));
     panel1_->setPalette(panelPalette);

@@ -1,5 +1,6 @@
 #include "ui/options_window.h"
 
+#include "platform/fonts.h"
 #include "platform/picture_box.h"
 #include "platform/sound.h"
 #include "ui/language.h"
@@ -20,11 +21,8 @@ namespace {
 
 const QColor Navy(0, 0, 128);
 
-QFont ComicSans(int pixelSize, bool bold = false) {
-    QFont font(QStringLiteral("Comic Sans MS"));
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
+QFont ComicSans(int height, bool bold = false) {
+    return LayoutFont(QStringLiteral("Comic Sans MS"), height, bold);
 }
 
 } // namespace

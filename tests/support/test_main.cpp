@@ -1,3 +1,4 @@
+#include "platform/fonts.h"
 #include "platform/modal.h"
 #include "platform/pacing.h"
 #include "platform/shell.h"
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    RegisterFonts(); // the same faces as the game, so text measurements match what players see
     SetInstantPace(true);
     SetSoundMuted(true);
     SetShellRecordOnly(true);

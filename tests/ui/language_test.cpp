@@ -1,3 +1,4 @@
+#include "platform/fonts.h"
 #include "ui/language.h"
 
 #include "platform/picture_box.h"
@@ -187,9 +188,8 @@ TEST_F(LanguageTest, EscapeCloses) {
 
 TEST_F(LanguageTest, ShowingSetsFontsAndCaption) {
     options->show();
-    EXPECT_EQ(options->RadioGroup1->font().pixelSize(), 20);
-    EXPECT_TRUE(options->RadioGroup1->font().bold());
-    EXPECT_EQ(options->Button1->font().pixelSize(), 24);
+    EXPECT_EQ(options->RadioGroup1->font(), LayoutFont("Comic Sans MS", 20, true));
+    EXPECT_EQ(options->Button1->font(), LayoutFont("Comic Sans MS", 24));
     EXPECT_EQ(options->windowTitle(), QStringLiteral("Options"));
 }
 
