@@ -30,15 +30,7 @@ TFormCh::TFormCh(QWidget* parent)
     button1_->setGeometry(45, 350, 370, 45);
     button1_->setText(QStringLiteral("Ok"));
     button1_->setCursor(Qt::PointingHandCursor);
-    button1_->SetFontColor(QColor(0, 255, 255));
-    button1_->SetColorSB(TColorSB::DNavy);
-    button1_->SetColorMouse(QColor(255, 255, 0));
-    button1_->SetLightFont(true);
-    button1_->SetLightRect(true);
-    button1_->SetGrayDis(false);
-    button1_->SetHeightSB(THeightSB::D45);
-    button1_->SetKLightSB(0);
-    button1_->SetKontur(true);
+    ApplySkin(button1_, NavyOkSkin);
     connect(button1_, &QPushButton::clicked, this, [this] { Button1Click(); });
 }
 

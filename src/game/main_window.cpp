@@ -40,15 +40,7 @@ GameButton* MakeButton(QWidget* parent, int top, const QString& caption) {
     button->setText(caption);
     button->setGeometry(10, top, 150, 45);
     button->setCursor(Qt::PointingHandCursor);
-    button->SetColorSB(TColorSB::DRed);
-    button->SetColorMouse(QColor(0, 255, 0));
-    button->SetLightFont(true);
-    button->SetLightRect(true);
-    button->SetGrayDis(true);
-    button->SetHeightSB(THeightSB::D45);
-    button->SetKLightSB(0);
-    button->SetKontur(true);
-    button->SetFontColor(QColor(255, 255, 0));
+    ApplySkin(button, RedCommandSkin);
     return button;
 }
 

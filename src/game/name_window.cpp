@@ -53,15 +53,8 @@ TFormName::TFormName(Settings& settings, QWidget* parent)
     button1_->setText(QStringLiteral("Ok"));
     button1_->setCursor(Qt::PointingHandCursor);
     button1_->setAutoDefault(false);
-    button1_->SetFontColor(QColor(0, 255, 255));
-    button1_->SetColorSB(TColorSB::DNavy);
-    button1_->SetColorMouse(QColor(255, 255, 0));
-    button1_->SetLightFont(true);
-    button1_->SetLightRect(true);
-    button1_->SetGrayDis(true);
-    button1_->SetHeightSB(THeightSB::D45);
-    button1_->SetKLightSB(0);
-    button1_->SetKontur(true);
+    ApplySkin(button1_, NavyOkSkin);
+    button1_->SetGrayDis(true); // the name window's layout has it on, unlike the other Ok buttons
 
     connect(button1_, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(edit1_, &QLineEdit::textChanged, this, [this] { Edit1Change(); });

@@ -2,6 +2,7 @@
 
 #include "build_settings.h"
 #include "platform/ansi_text.h"
+#include "platform/click_label.h"
 #include "platform/fonts.h"
 #include "platform/gif_player.h"
 #include "platform/modal.h"
@@ -16,7 +17,6 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QUrl>
 
@@ -29,20 +29,6 @@ constexpr Word WReleaseDate{u"9 May, 2020", u"9 Мая, 2020"};
 QString Decipher(const char* enciphered) {
     return FromAnsi(CipherDecode(enciphered, kEndpointKey));
 }
-
-class ClickLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-    std::function<void()> onClick;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
-            onClick)
-            onClick();
-        QLabel::mouseReleaseEvent(event);
-    }
-};
 
 void SetTextColor(QLabel* label, const QColor& color) {
     QPalette palette = label->palette();
@@ -123,15 +109,7 @@ TFormAbout::TFormAbout(QWidget* parent)
     button1_->setGeometry(180, 340, 250, 45);
     button1_->setText(QStringLiteral("Ok"));
     button1_->setCursor(Qt::PointingHandCursor);
-    button1_->SetFontColor(QColor(0, 255, 255));
-    button1_->SetColorSB(TColorSB::DNavy);
-    button1_->SetColorMouse(QColor(255, 255, 0));
-    button1_->SetLightFont(true);
-    button1_->SetLightRect(true);
-    button1_->SetKontur(true);
-    button1_->SetGrayDis(false);
-    button1_->SetHeightSB(THeightSB::D45);
-    button1_->SetKLightSB(0);
+    ApplySkin(button1_, NavyOkSkin);
     connect(button1_, &QPushButton::clicked, this, [this] { Button1Click(); });
 }
 

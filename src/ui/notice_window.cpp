@@ -1,5 +1,6 @@
 #include "ui/notice_window.h"
 
+#include "platform/click_label.h"
 #include "platform/modal.h"
 #include "platform/picture_box.h"
 #include "platform/shell.h"
@@ -8,7 +9,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 
 #include <functional>
@@ -16,21 +16,6 @@
 namespace {
 
 constexpr int ClientHeight = 90;
-
-// A label that reports clicks, for the link.
-class ClickLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-    std::function<void()> onClick;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
-            onClick)
-            onClick();
-        QLabel::mouseReleaseEvent(event);
-    }
-};
 
 QLabel* MakeLabel(QWidget* parent, int left, int top) {
     auto* label = new QLabel(parent);

@@ -64,15 +64,7 @@ TFormOpt::TFormOpt(QWidget* mainWindow)
     Button1->setGeometry(5, 125, 290, 45);
     Button1->setText(QStringLiteral("Ok"));
     Button1->setFont(ComicSans(16));
-    Button1->SetFontColor(QColor(0, 255, 255));
-    Button1->SetColorSB(TColorSB::DNavy);
-    Button1->SetColorMouse(Qt::yellow);
-    Button1->SetLightFont(true);
-    Button1->SetLightRect(true);
-    Button1->SetGrayDis(false);
-    Button1->SetHeightSB(THeightSB::D45);
-    Button1->SetKLightSB(0);
-    Button1->SetKontur(true);
+    ApplySkin(Button1, NavyOkSkin);
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 }
 

@@ -373,3 +373,15 @@ void TZarnSuperButton::SetButtonStyle(bool isDefault) {
     isFocused_ = isDefault;
     repaint();
 }
+
+void ApplySkin(TZarnSuperButton* button, const ButtonSkin& skin) {
+    button->SetFontColor(skin.fontColor);
+    button->SetColorSB(skin.colorSB);
+    button->SetColorMouse(skin.colorMouse);
+    button->SetLightFont(skin.lightFont);
+    button->SetLightRect(skin.lightRect);
+    button->SetGrayDis(skin.grayDis);
+    button->SetHeightSB(skin.heightSB);
+    button->SetKLightSB(skin.kLightSB);
+    button->SetKontur(skin.kontur);
+}

@@ -125,3 +125,39 @@ private:
     QPainter* canvas_ = nullptr;
     Face faces_[2]; // normal, lit
 };
+
+// The look settings the window layouts give for a button, applied in one go.
+struct ButtonSkin {
+    QColor fontColor;
+    TColorSB colorSB;
+    QColor colorMouse;
+    bool lightFont;
+    bool lightRect;
+    bool grayDis;
+    THeightSB heightSB;
+    int kLightSB;
+    bool kontur;
+};
+
+// Aqua caption on navy, yellow under the mouse: the "Ok" buttons of the small windows.
+inline const ButtonSkin NavyOkSkin{QColor(0, 255, 255),
+                                   TColorSB::DNavy,
+                                   QColor(255, 255, 0),
+                                   true,
+                                   true,
+                                   false,
+                                   THeightSB::D45,
+                                   0,
+                                   true};
+// Yellow caption on red, lime under the mouse: the main window's commands.
+inline const ButtonSkin RedCommandSkin{QColor(255, 255, 0),
+                                       TColorSB::DRed,
+                                       QColor(0, 255, 0),
+                                       true,
+                                       true,
+                                       true,
+                                       THeightSB::D45,
+                                       0,
+                                       true};
+
+void ApplySkin(TZarnSuperButton* button, const ButtonSkin& skin);

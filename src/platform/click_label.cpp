@@ -1,0 +1,10 @@
+#include "platform/click_label.h"
+
+#include <QMouseEvent>
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
+        onClick)
+        onClick();
+    QLabel::mouseReleaseEvent(event);
+}
