@@ -78,6 +78,8 @@ void TFormName::FormShow() {
     setWindowTitle(W(WCongratulations));
     label1_->setText(W(WEnterYourName));
     label2_->setText(W(WSelectYourSex));
+    ShrinkFontToFit(label1_);
+    ShrinkFontToFit(label2_);
     edit1_->setText(W(WIncognito));
     radioButton1_->setText(W(WSexM));
     radioButton2_->setText(W(WSexF));

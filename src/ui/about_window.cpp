@@ -141,6 +141,9 @@ void TFormAbout::FormShow() {
     label07_->setText(W(WThanksToAuthors));
     label08_->setText(W(WOfficialSite));
     label09_->setText(W(WEMail));
+    // The layout's label sizes were measured for the English texts.
+    for (QLabel* label : {label01_, label02_, label06_, label07_, label08_, label09_})
+        ShrinkFontToFit(label);
 
     const QImage& background = DialogBackground();
     PngPicture title =

@@ -3,6 +3,9 @@
 #include "platform/picture_box.h"
 #include "platform/resources.h"
 
+#include <QFontMetrics>
+#include <QLabel>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -193,4 +196,18 @@ const QImage& DialogBackground() {
 void FreeBackgrounds() {
     HeldBackground(true).reset();
     HeldBackground(false).reset();
+}
+
+void ShrinkFontToFit(QLabel* label, int minimumPixelSize) {
+    QFont font = label->font();
+    const QRect box = label->contentsRect();
+    const int flags = static_cast<int>(label->alignment()) |
+                      (label->wordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine);
+    auto fits = [&](const QFont& f) {
+        QRect needed = QFontMetrics(f).boundingRect(box, flags, label->text());
+        return needed.width() <= box.width() && needed.height() <= box.height();
+    };
+    while (font.pixelSize() > minimumPixelSize && !fits(font))
+        font.setPixelSize(font.pixelSize() - 1);
+    label->setFont(font);
 }

@@ -50,3 +50,8 @@ void RaisedPanel(int x1, int y1, int x2, int y2, Canvas& canvas);
 const QImage& MainBackground();   // "BG", the main window's
 const QImage& DialogBackground(); // "BGA", the smaller windows'
 void FreeBackgrounds();
+
+class QLabel;
+// Lowers the label's font one pixel at a time until its text fits the label's fixed size
+// (word-wrapped when the label wraps), so longer translations are never cut off.
+void ShrinkFontToFit(QLabel* label, int minimumPixelSize = 8);

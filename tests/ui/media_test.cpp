@@ -1,8 +1,11 @@
+#include "platform/fonts.h"
 #include "ui/media.h"
 
 #include "platform/picture_box.h"
 #include "platform/resources.h"
 
+#include <QFontMetrics>
+#include <QLabel>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -273,3 +276,29 @@ TEST(MediaResources, PiecePicturesAreRgbaOfTheirSize) {
 }
 
 } // namespace
+
+TEST(ShrinkFontToFitTest, LowersOnlyWhatDoesNotFit) {
+    QLabel shortText("Ok");
+    shortText.setFixedSize(120, 30);
+    shortText.setFont(LayoutFont("Comic Sans MS", 16, true));
+    ShrinkFontToFit(&shortText);
+    EXPECT_EQ(shortText.font(), LayoutFont("Comic Sans MS", 16, true));
+
+    QLabel longText(QString::fromUtf8("Электронная почта:"));
+    longText.setFixedSize(111, 20);
+    longText.setFont(LayoutFont("Comic Sans MS", 16, true));
+    const int before = longText.font().pixelSize();
+    ShrinkFontToFit(&longText);
+    EXPECT_LT(longText.font().pixelSize(), before);
+    EXPECT_LE(QFontMetrics(longText.font()).horizontalAdvance(longText.text()), 111);
+
+    QLabel wrapped(QString::fromUtf8("В  программе  было  использовано много графических и "
+                                     "звуковых фрагментов. Большое спасибо их авторам."));
+    wrapped.setWordWrap(true);
+    wrapped.setFixedSize(255, 50);
+    wrapped.setFont(LayoutFont("Comic Sans MS", 16, true));
+    ShrinkFontToFit(&wrapped);
+    QRect needed = QFontMetrics(wrapped.font())
+                       .boundingRect(wrapped.contentsRect(), Qt::TextWordWrap, wrapped.text());
+    EXPECT_LE(needed.height(), 50);
+}
