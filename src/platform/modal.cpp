@@ -13,7 +13,12 @@ namespace {
 
 bool gScripted = false;
 std::deque<bool> gConfirms;
-std::deque<std::optional<QString>> gInputs;
+// Scripted input answers; a cancelled box is an entry with cancelled set.
+struct ScriptedInput {
+    bool cancelled = false;
+    QString text;
+};
+std::deque<ScriptedInput> gInputs;
 std::deque<QString> gFiles;
 std::function<void(QWidget*)> gWindowHandler;
 std::vector<Modal::Shown> gHistory;
@@ -100,9 +105,11 @@ std::optional<QString> InputBox(const QString& caption, const QString& prompt,
     if (gScripted) {
         if (gInputs.empty())
             return std::nullopt;
-        auto answer = gInputs.front();
+        ScriptedInput answer = gInputs.front();
         gInputs.pop_front();
-        return answer;
+        if (answer.cancelled)
+            return std::nullopt;
+        return answer.text;
     }
     bool ok = false;
     QString text = QInputDialog::getText(Parent(), caption, prompt, QLineEdit::Normal, value, &ok);
@@ -181,7 +188,7 @@ void ScriptConfirm(bool yes) {
 }
 
 void ScriptInput(std::optional<QString> answer) {
-    gInputs.push_back(std::move(answer));
+    gInputs.push_back({!answer.has_value(), answer.value_or(QString())});
 }
 
 void ScriptFile(QString path) {
