@@ -30,7 +30,8 @@ int main(int argc, char* argv[]) {
     const PathListLinksAndNewsResult linksAndNews = PathListLinksAndNews(kPathListAddressEnc);
     SidePanel sidePanel(SidePanelControls::Of(form1), program);
     sidePanel.SetLinks(linksAndNews.DownloadLink, linksAndNews.StoreLink);
-    Settings settings = ReadSettings();
+    program.SettingsValues = ReadSettings();
+    Settings& settings = program.SettingsValues;
     sidePanel.SetWorldTopTenOpen([&settings] { return settings.WorldTopTenOpen; });
     program.RatedGameInProgress = false;
     program.GameInProgress = false;
@@ -55,8 +56,8 @@ int main(int argc, char* argv[]) {
                         form1.ImageHp(),
                         &formOpt});
 
-    ChampionsStatus champions;
-    TopChampion topChampion;
+    ChampionsStatus& champions = program.ChampionsFile;
+    TopChampion& topChampion = program.FirstChampion;
     form1.SetShowControlsHandler([&] {
         sidePanel.ShowChampionScroll(settings.PlayerIsMale, topChampion.Name,
                                      topChampion.ScoreText);
