@@ -32,7 +32,7 @@ void PutChunk(std::string& out, const char* type, const std::string& data) {
                      crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
 }
 
-struct PngSpec {
+struct PngFixture {
     int width;
     int height;
     int colorType; // as in the file
@@ -45,7 +45,7 @@ struct PngSpec {
 };
 
 // Packs the samples of the given pixels of one row (filter byte 0 first).
-std::string PackRow(const PngSpec& s, const std::vector<const std::vector<int>*>& row) {
+std::string PackRow(const PngFixture& s, const std::vector<const std::vector<int>*>& row) {
     std::string out(1, '\0');
     int bitPos = 0;
     unsigned char acc = 0;
@@ -82,7 +82,7 @@ std::string Compress(const std::string& raw) {
 }
 
 // The filtered (filter 0) pixel rows, pass by pass when interlaced.
-std::string RawRows(const PngSpec& s) {
+std::string RawRows(const PngFixture& s) {
     std::string raw;
     auto pixelAt = [&](int x, int y) { return &s.pixels[size_t(y * s.width + x)]; };
     if (!s.interlaced) {
@@ -108,7 +108,7 @@ std::string RawRows(const PngSpec& s) {
     return raw;
 }
 
-QByteArray MakePng(const PngSpec& s) {
+QByteArray MakePng(const PngFixture& s) {
     std::string packed = s.idat.empty() ? Compress(RawRows(s)) : s.idat;
 
     std::string out("\x89PNG\r\n\x1a\n", 8);
@@ -138,7 +138,7 @@ std::string Bytes(std::initializer_list<int> values) {
 
 struct PngCase {
     const char* name;
-    PngSpec spec;
+    PngFixture fixture;
     PngColorType colorType;
     bool hasAlpha;
     std::vector<std::uint8_t> rgba; // expected, 4 bytes a pixel
@@ -152,21 +152,21 @@ class PngDecodeTest : public testing::TestWithParam<PngCase> {};
 
 TEST_P(PngDecodeTest, ExpandsToEightBitRgba) {
     const PngCase& c = GetParam();
-    PngPicture picture = DecodePng(MakePng(c.spec));
+    PngPicture picture = DecodePng(MakePng(c.fixture));
     ASSERT_TRUE(picture.Ok()) << picture.error.toStdString();
-    EXPECT_EQ(picture.width, c.spec.width);
-    EXPECT_EQ(picture.height, c.spec.height);
+    EXPECT_EQ(picture.width, c.fixture.width);
+    EXPECT_EQ(picture.height, c.fixture.height);
     EXPECT_EQ(picture.colorType, c.colorType);
     EXPECT_EQ(picture.hasAlpha, c.hasAlpha);
     EXPECT_EQ(picture.rgba, c.rgba);
 
     QImage image = picture.ToImage();
     ASSERT_EQ(image.format(), QImage::Format_ARGB32);
-    ASSERT_EQ(image.size(), QSize(c.spec.width, c.spec.height));
-    for (int i = 0; i < c.spec.width * c.spec.height; ++i) {
+    ASSERT_EQ(image.size(), QSize(c.fixture.width, c.fixture.height));
+    for (int i = 0; i < c.fixture.width * c.fixture.height; ++i) {
         QRgb expected =
             qRgba(c.rgba[i * 4], c.rgba[i * 4 + 1], c.rgba[i * 4 + 2], c.rgba[i * 4 + 3]);
-        EXPECT_EQ(image.pixel(i % c.spec.width, i / c.spec.width), expected) << "pixel " << i;
+        EXPECT_EQ(image.pixel(i % c.fixture.width, i / c.fixture.width), expected) << "pixel " << i;
     }
 }
 
@@ -304,22 +304,22 @@ QByteArray WithByte(QByteArray bytes, qsizetype at, char value) {
 }
 
 TEST(Png, CorruptDataIsAnError) {
-    PngSpec spec{2, 2, 2, 8, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}}};
-    QByteArray good = MakePng(spec);
+    PngFixture fixture{2, 2, 2, 8, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}}};
+    QByteArray good = MakePng(fixture);
     ASSERT_TRUE(DecodePng(good).Ok());
     const qsizetype ihdrData = 8 + 8, idatData = 8 + 25 + 8;
 
-    PngSpec zeroWidth = spec;
+    PngFixture zeroWidth = fixture;
     zeroWidth.width = 0;
-    zeroWidth.idat = Compress(RawRows(spec));
-    PngSpec huge = spec;
+    zeroWidth.idat = Compress(RawRows(fixture));
+    PngFixture huge = fixture;
     huge.width = huge.height = 30000; // claims 900 million pixels, holds four
     huge.idat = zeroWidth.idat;
-    PngSpec badDepth = spec;
+    PngFixture badDepth = fixture;
     badDepth.depth = 5;
-    PngSpec notDeflate = spec;
+    PngFixture notDeflate = fixture;
     notDeflate.idat = std::string(20, 'x');
-    PngSpec shortPixels = spec; // one row of two
+    PngFixture shortPixels = fixture; // one row of two
     shortPixels.idat = Compress(Bytes({0, 1, 2, 3, 4, 5, 6}));
 
     const struct {
@@ -345,14 +345,14 @@ TEST(Png, CorruptDataIsAnError) {
 
 // ---- JPEG fixtures, written with libjpeg ----
 
-struct JpegSpec {
+struct JpegFixture {
     int width;
     int height;
     J_COLOR_SPACE space; // JCS_RGB, JCS_GRAYSCALE or JCS_CMYK (stored the Adobe way, inverted)
     std::vector<unsigned char> samples;
 };
 
-QByteArray MakeJpeg(const JpegSpec& s) {
+QByteArray MakeJpeg(const JpegFixture& s) {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr err;
     cinfo.err = jpeg_std_error(&err);
@@ -380,9 +380,9 @@ QByteArray MakeJpeg(const JpegSpec& s) {
 }
 
 // 16 x 8: left half one colour, right half another (8 x 8 blocks keep JPEG exact enough).
-JpegSpec TwoBlocks(J_COLOR_SPACE space, std::vector<unsigned char> left,
-                   std::vector<unsigned char> right) {
-    JpegSpec s{16, 8, space, {}};
+JpegFixture TwoBlocks(J_COLOR_SPACE space, std::vector<unsigned char> left,
+                      std::vector<unsigned char> right) {
+    JpegFixture s{16, 8, space, {}};
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 16; ++x)
             for (unsigned char v : x < 8 ? left : right)
@@ -400,7 +400,7 @@ bool Near(QRgb actual, QRgb expected) {
 TEST(Jpeg, DecodesColourSpacesToRgb) {
     const struct {
         const char* name;
-        JpegSpec spec;
+        JpegFixture fixture;
         QRgb left;
         QRgb right;
     } cases[] = {
@@ -412,7 +412,7 @@ TEST(Jpeg, DecodesColourSpacesToRgb) {
          qRgb(127, 127, 127)},
     };
     for (const auto& c : cases) {
-        JpegPicture picture = DecodeJpeg(MakeJpeg(c.spec));
+        JpegPicture picture = DecodeJpeg(MakeJpeg(c.fixture));
         ASSERT_TRUE(picture.Ok()) << c.name << ": " << picture.error.toStdString();
         EXPECT_EQ(picture.width, 16) << c.name;
         EXPECT_EQ(picture.height, 8) << c.name;
