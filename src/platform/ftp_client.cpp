@@ -1,0 +1,78 @@
+#include "platform/ftp_client.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+#include <memory>
+
+namespace {
+
+size_t ReadFromFile(char* buffer, size_t size, size_t count, void* userData) {
+    auto* file = static_cast<QFile*>(userData);
+    qint64 n = file->read(buffer, static_cast<qint64>(size * count));
+    return n < 0 ? CURL_READFUNC_ABORT : static_cast<size_t>(n);
+}
+
+QString EncodedPath(const QString& remotePath) {
+    QStringList segments = remotePath.split(QLatin1Char('/'));
+    for (QString& s : segments)
+        s = QString::fromLatin1(QUrl::toPercentEncoding(s));
+    QString path = segments.join(QLatin1Char('/'));
+    return path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path;
+}
+
+} // namespace
+
+FtpResult FtpStoreFile(const QString& host, const QString& user, const QString& password,
+                       const QString& remotePath, const QString& localFile, int totalTimeoutMs) {
+    FtpResult result;
+    QFile file(localFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = QStringLiteral("cannot read %1").arg(localFile);
+        return result;
+    }
+    QString hostPort = host.trimmed();
+    if (hostPort.isEmpty() || hostPort.contains(QLatin1Char('/')) ||
+        hostPort.contains(QLatin1Char('@'))) {
+        result.error = QStringLiteral("bad host");
+        return result;
+    }
+    if (!hostPort.contains(QLatin1Char(':')))
+        hostPort += QStringLiteral(":21");
+    const QByteArray url = (QStringLiteral("ftp://") + hostPort + EncodedPath(remotePath)).toUtf8();
+
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
+    if (!curl) {
+        result.error = QStringLiteral("no FTP client");
+        return result;
+    }
+    const QByteArray userBytes = user.toUtf8();
+    const QByteArray passwordBytes = password.toUtf8();
+    char errorText[CURL_ERROR_SIZE] = {};
+    CURL* c = curl.get();
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp,ftps");
+    curl_easy_setopt(c, CURLOPT_USERNAME, userBytes.constData());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, passwordBytes.constData());
+    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(c, CURLOPT_READFUNCTION, ReadFromFile);
+    curl_easy_setopt(c, CURLOPT_READDATA, &file);
+    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(file.size()));
+    curl_easy_setopt(c, CURLOPT_FTP_CREATE_MISSING_DIRS, 0L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, 3000L);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(totalTimeoutMs));
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+    // Passive mode is libcurl's default for FTP (no CURLOPT_FTPPORT).
+    CURLcode rc = curl_easy_perform(c);
+    if (rc != CURLE_OK) {
+        result.error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(rc));
+        return result;
+    }
+    result.ok = true;
+    return result;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// FTP upload of one file (passive mode), as the photo store expects it.
+
+#include <QString>
+
+struct FtpResult {
+    bool ok = false;
+    QString error; // why it failed; empty when ok
+};
+
+// Connects to host ("name" or "name:port"; port 21 without one) with the account, stores the
+// local file unchanged under remotePath ("/folder/name.jpg"), and disconnects. Every path
+// segment is percent-encoded, so any file name reaches the server as one name.
+FtpResult FtpStoreFile(const QString& host, const QString& user, const QString& password,
+                       const QString& remotePath, const QString& localFile,
+                       int totalTimeoutMs = 30000);

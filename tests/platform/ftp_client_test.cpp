@@ -1,0 +1,89 @@
+#include "platform/ftp_client.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A real FTP server (pyftpdlib) on a free loopback port with one account that may store files.
+class FtpServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root.isValid());
+        ASSERT_TRUE(QDir(root.path()).mkdir("photos"));
+        const char* script = R"(
+import sys
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+authorizer = DummyAuthorizer()
+authorizer.add_user("uploader", "s3cret", sys.argv[1], perm="elw")
+FTPHandler.authorizer = authorizer
+server = FTPServer(("127.0.0.1", 0), FTPHandler)
+print(server.address[1], flush=True)
+server.serve_forever()
+)";
+        server.start("/usr/bin/python3", {"-c", script, root.path()});
+        ASSERT_TRUE(server.waitForStarted(5000));
+        ASSERT_TRUE(server.waitForReadyRead(10000)) << server.readAllStandardError().toStdString();
+        port = server.readLine().trimmed();
+        ASSERT_FALSE(port.isEmpty());
+        local = root.filePath("upload.jpg");
+        QFile f(local);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        content = QByteArray("\xFF\xD8 not really a photo \x00\x01\xFF\xD9", 26);
+        f.write(content);
+    }
+    void TearDown() override {
+        server.kill();
+        server.waitForFinished(3000);
+    }
+    QString Host() const { return "127.0.0.1:" + QString::fromLatin1(port); }
+    QByteArray Stored(const QString& name) const {
+        QFile f(QDir(root.path()).filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir root;
+    QProcess server;
+    QByteArray port;
+    QString local;
+    QByteArray content;
+};
+
+TEST_F(FtpServerTest, StoresTheFileUnchangedUnderItsRemoteName) {
+    FtpResult r = FtpStoreFile(Host(), "uploader", "s3cret", "/photos/Bob.jpg", local);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(Stored("photos/Bob.jpg"), content);
+}
+
+TEST_F(FtpServerTest, NameWithReservedCharactersStaysOneFile) {
+    FtpResult r = FtpStoreFile(Host(), "uploader", "s3cret", "/photos/Who?#1.jpg", local);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(Stored("photos/Who?#1.jpg"), content);
+}
+
+TEST_F(FtpServerTest, FailuresAreReportedNotRaised) {
+    EXPECT_FALSE(FtpStoreFile(Host(), "uploader", "wrong", "/photos/Bob.jpg", local).ok);
+    EXPECT_FALSE(FtpStoreFile(Host(), "uploader", "s3cret", "/no/such/dir/Bob.jpg", local).ok);
+    EXPECT_FALSE(
+        FtpStoreFile(Host(), "uploader", "s3cret", "/photos/x.jpg", root.filePath("missing")).ok);
+    EXPECT_FALSE(FtpStoreFile("", "uploader", "s3cret", "/photos/x.jpg", local).ok);
+    EXPECT_TRUE(Stored("photos/x.jpg").isEmpty());
+}
+
+TEST(FtpClientTest, UnreachableHostFails) {
+    QTemporaryDir dir;
+    QFile f(dir.filePath("a.jpg"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.close();
+    FtpResult r = FtpStoreFile("127.0.0.1:1", "u", "p", "/a.jpg", f.fileName(), 5000);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.error.isEmpty());
+}
+
+} // namespace
