@@ -105,7 +105,11 @@ void PlayWave(const QByteArray& waveFile) {
 
 void PlayResourceSound(const QString& name) {
     QByteArray bytes = ResourceBytes(name, ResourceKind::Wave);
-    ThePlayer().started << name;
+    // Only the latest names are kept: a long session must not grow this list without end.
+    QStringList& started = ThePlayer().started;
+    if (started.size() >= 1000)
+        started.removeFirst();
+    started << name;
     PlayWave(bytes);
 }
 
