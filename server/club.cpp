@@ -44,6 +44,13 @@ Reply Services::Club(std::string_view body, std::string_view cookieHeader) {
     if (!form)
         return {kRefusal, {}};
     const FormFields& f = *form;
+    // Markers carry the value 0; any other value is not a request of the game.
+    for (const char* marker :
+         {"label0", "label1", "labelzarnread", "labelzarnsave", "labelinforead", "labelinfosave"}) {
+        const auto it = f.find(std::string_view(marker));
+        if (it != f.end() && it->second != "0")
+            return {kRefusal, {}};
+    }
 
     // Login: field list (UTF-8).
     if (HasExactly(f, {"nick", "pw", "label0"}))
@@ -336,7 +343,7 @@ Reply Services::CreateAccount(const FormFields& f) {
 
 Reply Services::PrefixedRead(const FormFields& f) {
     const auto& [name, value] = *f.begin();
-    if (EndsWith(name, "kon") && ValidPrefix(name.substr(0, name.size() - 3))) {
+    if (EndsWith(name, "kon") && ValidPrefix(name.substr(0, name.size() - 3)) && value == "0") {
         // Top ten: field list.
         const std::string prefix = name.substr(0, name.size() - 3);
         return {
@@ -377,7 +384,7 @@ Reply Services::PrefixedRead(const FormFields& f) {
 Reply Services::ReadGameRecord(const FormFields& f) {
     std::string prefix;
     for (const auto& [name, value] : f) {
-        if (name != "nick" && name != "pw" && EndsWith(name, "best"))
+        if (name != "nick" && name != "pw" && EndsWith(name, "best") && value == "0")
             prefix = name.substr(0, name.size() - 4);
     }
     const auto nick = FromFieldList(Field(f, "nick"));

@@ -102,6 +102,25 @@ TEST_F(ClubTest, MalformedAndUncheckedFieldsAreNeverStored) {
     EXPECT_EQ(client.PostRawText("/club", {{"label1", "0"}}).body, "$0$");
 }
 
+TEST_F(ClubTest, MarkersCarryZero) {
+    CreateMember("Mia");
+    GameClient client = LoggedIn("Mia");
+    const std::vector<std::string> requests[] = {
+        {"label1=1"},
+        {"vextakon=1"},
+        {"nick=Mia", "pw=secret1", "label0=1"},
+        {"nick=Mia", "pw=secret1", "vextabest=1"},
+        {"nick=Mia", "labelinforead=x"},
+        {"nick=Mia", "labelzarnread=1"},
+    };
+    for (const auto& entries : requests) {
+        EXPECT_EQ(client.PostFieldList("/club", entries).body, "no") << entries.back();
+        auto withZero = entries;
+        withZero.back() = withZero.back().substr(0, withZero.back().find('=')) + "=0";
+        EXPECT_NE(client.PostFieldList("/club", withZero).body, "no") << withZero.back();
+    }
+}
+
 TEST_F(ClubTest, OversizedBodyIsRefused) {
     GameClient client = NewClient();
     const std::string body = "label1=0&pad=" + std::string(HttpServer::kBodyLimit, 'a');
