@@ -133,7 +133,8 @@ std::optional<double> WireToRating(std::string_view text, double defaultValue) {
     const char* begin = work.data() + first;
     const char* end = work.data() + last + 1;
     double value = 0.0;
-    const auto [ptr, ec] = std::from_chars(begin, end, value, std::chars_format::fixed);
+    // An exponent is part of the number, as RatingToWire writes very large values with one.
+    const auto [ptr, ec] = std::from_chars(begin, end, value, std::chars_format::general);
     if (ec != std::errc() || ptr != end || !std::isfinite(value))
         return std::nullopt;
     return value;

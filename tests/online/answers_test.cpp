@@ -114,6 +114,8 @@ TEST(RatingWireTest, ReadsLikeTheProgramDid) {
         {"abc", std::nullopt},
         {"1-2", std::nullopt},
         {"-", std::nullopt},
+        {"1.5e3", 1500.0}, // the exponent after the decimal point belongs to the number
+        {"1e3", 1.3},      // the "e" is the first other byte and becomes the decimal point
     };
     for (const Case& c : cases)
         EXPECT_EQ(WireToRating(c.text), c.value) << c.text;
@@ -121,7 +123,7 @@ TEST(RatingWireTest, ReadsLikeTheProgramDid) {
 }
 
 TEST(RatingWireTest, RoundTripKeepsTheValue) {
-    for (double rating : {1.0, 251.0, 79.0, 104.0, 100.0 / 3.0, 1e-4, 98765.4321})
+    for (double rating : {1.0, 251.0, 79.0, 104.0, 100.0 / 3.0, 1e-4, 98765.4321, 1.25e15})
         EXPECT_NEAR(*WireToRating(RatingToWire(rating)), rating, 1e-12 * rating);
 }
 
