@@ -38,8 +38,10 @@ TEST_F(ReadersTest, RecordsRowsAndNumbers) {
     EXPECT_EQ(fields[1], "250");
     EXPECT_DOUBLE_EQ(*WireToRating(fields[2]), 250.0 / 2 + 2);
     // The long read takes fields 4 to 7 as whole numbers.
-    for (int i : {3, 4, 5, 6})
-        EXPECT_TRUE(WireToRating(fields[i]).has_value()) << i;
+    for (int i : {3, 4, 5, 6}) {
+        EXPECT_FALSE(fields[i].empty()) << i;
+        EXPECT_EQ(fields[i].find_first_not_of("0123456789"), std::string::npos) << fields[i];
+    }
 
     const auto rows = AnswerRows(client.PostFieldList("/club", {"vextakon=0"}).body);
     ASSERT_EQ(rows.size(), 1u);
