@@ -114,7 +114,9 @@ void ConsultPathList(Settings& s, std::string_view pathListAddressEnc) {
         s.WorldTopTenOpen = false;
     } else {
         s.WorldTopTenOpen = true;
-        if (worldTopTen != QLatin1String("old")) {
+        // An empty entry would blank the address, and with it the settings lines after it at
+        // the next start: it keeps the address like "old".
+        if (worldTopTen != QLatin1String("old") && !worldTopTen.isEmpty()) {
             s.WorldTopTenAddress = ToAnsi(worldTopTen);
             s.WorldTopTenAddressPlain = Decipher(s.WorldTopTenAddress);
         }

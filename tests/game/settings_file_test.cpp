@@ -257,6 +257,15 @@ TEST_F(SettingsPathListTest, PathListPausesOrMovesTheServices) {
     EXPECT_FALSE(s.WorldTopTenOpen);
     EXPECT_EQ(s.WorldTopTenAddressPlain, "http://moved/wtt");
     EXPECT_EQ(s.ClubAddress, std::string(kClubAddressEnc));
+
+    // Empty entries keep the addresses: an empty line 6 would cut the next reading short.
+    Serve("WTGamesPatt=#StatPath=#AccPath=#");
+    ConsultPathList(s, Address());
+    EXPECT_TRUE(s.WorldTopTenOpen);
+    EXPECT_EQ(s.WorldTopTenAddress, Enc("http://moved/wtt"));
+    EXPECT_EQ(s.WorldTopTenAddressPlain, "http://moved/wtt");
+    EXPECT_EQ(s.StatAddressPlain, "http://moved/stat");
+    EXPECT_EQ(s.ClubAddress, std::string(kClubAddressEnc));
 }
 
 TEST_F(SettingsPathListTest, UnreachablePathListKeepsTheAddressesOpen) {
