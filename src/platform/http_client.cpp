@@ -124,7 +124,9 @@ HttpResult HttpClient::Perform(const QString& url, const QByteArray* body) {
         curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
         curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
         curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, followRedirects_ ? 1L : 0L);
+        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -183,6 +185,7 @@ HttpResult HttpClient::Perform(const QString& url, const QByteArray* body) {
 bool DownloadToFile(const QString& url, const QString& path, int totalTimeoutMs) {
     HttpClient client;
     client.SetTotalTimeoutMs(totalTimeoutMs);
+    client.SetFollowRedirects(true);
     const HttpResult result = client.Get(url);
     if (!result.ok)
         return false;

@@ -41,6 +41,8 @@ public:
     // Limit for a whole request, 0 for none (short-lived clients of small downloads).
     void SetTotalTimeoutMs(int ms) { totalTimeoutMs_ = ms; }
     int TotalTimeoutMs() const { return totalTimeoutMs_; }
+    // Follows up to five redirects to http or https addresses; off by default.
+    void SetFollowRedirects(bool on) { followRedirects_ = on; }
 
     HttpResult Get(const QString& url);
     // Sends the finished body as it is.
@@ -56,8 +58,10 @@ private:
     QString userAgent_ = QStringLiteral("Mozilla/5.0 (compatible; Zentiro)");
     int readTimeoutMs_ = DefaultReadTimeoutMs;
     int totalTimeoutMs_ = 0;
+    bool followRedirects_ = false;
 };
 
-// GETs the address with a client of its own and stores the body at path (temporary file and
-// rename, so a failed download leaves an existing file as it was). True when stored.
+// GETs the address with a client of its own, following redirects as a browser's download
+// does, and stores the body at path (temporary file and rename, so a failed download leaves
+// an existing file as it was). True when stored.
 bool DownloadToFile(const QString& url, const QString& path, int totalTimeoutMs = 0);

@@ -59,6 +59,9 @@ protected:
             res.status = 404;
             res.set_content("no such page", "text/plain");
         });
+        routes.Get("/moved", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("/hello");
+        });
         routes.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
             gate.Wait();
             res.set_content("late", "text/plain");
@@ -203,6 +206,21 @@ TEST_F(HttpClientTest, DownloadToFileStoresOnlyACompleteAnswer) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("hello there"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("file.txt")});
+}
+
+TEST_F(HttpClientTest, OnlyTheDownloadFollowsRedirects) {
+    HttpClient client;
+    const HttpResult answer = client.Get(server.Url("/moved"));
+    EXPECT_FALSE(answer.ok);
+    EXPECT_EQ(answer.status, 302);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("moved.txt"));
+    ASSERT_TRUE(DownloadToFile(server.Url("/moved"), path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("hello there"));
 }
 
 } // namespace
