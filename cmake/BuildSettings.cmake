@@ -45,7 +45,8 @@ foreach(_entry
     endif()
 endforeach()
 set(ZENTIRO_MAIL_ADDRESS "zentiro@localhost" CACHE STRING "Mail address of the about window")
-set(ZENTIRO_MAIL_SUBJECT "Zentiro" CACHE STRING "Subject of mails from the about window")
+set(ZENTIRO_MAIL_SUBJECT "Zentiro 2.2" CACHE STRING
+    "Subject of mails from the about window (the game and its version)")
 set(ZENTIRO_PHOTO_HOST "127.0.0.1:2121" CACHE STRING "Photo upload FTP host[:port]")
 set(ZENTIRO_PHOTO_USER "zentiro" CACHE STRING "Photo upload FTP user")
 set(ZENTIRO_PHOTO_PASSWORD "zentiro-photos" CACHE STRING "Photo upload FTP password")
