@@ -406,6 +406,11 @@ TEST_F(WindowTest, FullBoardRefusesClicksUntilNewGame) {
 TEST_F(WindowTest, ClosingRunsTheCloseHandlerAndStopsTheAnimations) {
     int closed = 0;
     form->SetCloseHandler([&] { ++closed; });
+    form->RxGIFAn1()->LoadFromResource(QStringLiteral("Man"));
+    form->RxGIFAn2()->LoadFromResource(QStringLiteral("Woman"));
+    form->RxGIFAn1()->Start();
+    form->RxGIFAn2()->Start();
+    ASSERT_TRUE(form->RxGIFAn1()->HasAnimation());
     form->show();
     form->close();
     EXPECT_EQ(closed, 1);
