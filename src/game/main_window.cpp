@@ -189,6 +189,9 @@ void TForm1::ImageZClick() {
 }
 
 void TForm1::SetNewGameEnabled(bool enabled) {
+    // A disabled button would pass its focus, and with it the lit look, on to Champions.
+    if (!enabled && button1_->hasFocus())
+        button1_->clearFocus();
     button1_->setEnabled(enabled);
     button1_->repaint();
 }

@@ -1,5 +1,6 @@
 #include "window_fixture.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTimer>
 
@@ -301,6 +302,19 @@ TEST_F(WindowTest, NewGameDealsFourAndWaitsForTheFirstMove) {
     EXPECT_FALSE(form->Button1()->isEnabled());
     Click(1, 1);
     EXPECT_TRUE(form->Button1()->isEnabled());
+}
+
+TEST_F(WindowTest, DisablingNewGameLightsNoOtherButton) {
+    form->show();
+    form->activateWindow();
+    QApplication::setActiveWindow(form.get());
+    form->Button1()->setFocus();
+    ASSERT_TRUE(form->Button1()->hasFocus());
+    Rng::Script({0, DrawFor(1, 1), 0, DrawFor(3, 3), 1, DrawFor(5, 6), 2, DrawFor(8, 2), 3});
+    form->Button1Click();
+    ASSERT_FALSE(form->Button1()->isEnabled());
+    for (GameButton* button : {form->Button2(), form->Button3(), form->Button4()})
+        EXPECT_FALSE(button->hasFocus()) << button->text().toStdString();
 }
 
 TEST_F(WindowTest, OpeningRunCountsAndAnEmptiedBoardIsDealtAgain) {
