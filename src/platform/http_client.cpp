@@ -4,12 +4,14 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <new>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using Ms = std::chrono::milliseconds;
 
 void GlobalInitOnce() {
     static const bool done = [] {
@@ -19,51 +21,53 @@ void GlobalInitOnce() {
     (void)done;
 }
 
-// Progress of one transfer, for the read time-out: any byte moved restarts the wait.
+// State of one transfer as the callbacks see it. Any byte received restarts the read wait.
 struct Transfer {
     QByteArray* body = nullptr;
+    qsizetype maxBody = 0; // 0: no limit
+    bool tooLarge = false;
     bool outOfMemory = false;
-    int readTimeoutMs = 0;
-    bool readTimedOut = false;
     Clock::time_point lastActivity;
-    curl_off_t lastDown = 0;
-    curl_off_t lastUp = 0;
 };
 
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     const size_t bytes = size * count;
+    transfer->lastActivity = Clock::now();
+    if (transfer->maxBody > 0 && bytes > size_t(transfer->maxBody - transfer->body->size())) {
+        transfer->tooLarge = true;
+        return 0; // aborts the transfer
+    }
     try {
         transfer->body->append(data, qsizetype(bytes));
     } catch (const std::bad_alloc&) {
         transfer->outOfMemory = true;
-        return 0; // aborts the transfer
+        return 0;
     }
     return bytes;
 }
 
-int Progress(void* user, curl_off_t, curl_off_t downNow, curl_off_t, curl_off_t upNow) {
-    auto* transfer = static_cast<Transfer*>(user);
-    const auto now = Clock::now();
-    if (downNow != transfer->lastDown || upNow != transfer->lastUp) {
-        transfer->lastDown = downNow;
-        transfer->lastUp = upNow;
-        transfer->lastActivity = now;
+// Headers are not kept; they only count as a sign of life.
+size_t ReceiveHeader(char*, size_t size, size_t count, void* user) {
+    static_cast<Transfer*>(user)->lastActivity = Clock::now();
+    return size * count;
+}
+
+int MsUntil(Clock::time_point moment, Clock::time_point now) {
+    if (moment <= now)
         return 0;
-    }
-    if (transfer->readTimeoutMs > 0 &&
-        now - transfer->lastActivity >= std::chrono::milliseconds(transfer->readTimeoutMs)) {
-        transfer->readTimedOut = true;
-        return 1; // aborts the transfer
-    }
-    return 0;
+    // Rounded up, so the wait never ends just before the moment and spins once more.
+    return int(std::chrono::ceil<Ms>(moment - now).count());
 }
 
 } // namespace
 
 struct HttpClient::Handle {
     CURL* curl = nullptr;
+    CURLM* multi = nullptr;
     ~Handle() {
+        if (multi)
+            curl_multi_cleanup(multi);
         if (curl)
             curl_easy_cleanup(curl);
     }
@@ -72,6 +76,7 @@ struct HttpClient::Handle {
 HttpClient::HttpClient() : handle_(std::make_unique<Handle>()) {
     GlobalInitOnce();
     handle_->curl = curl_easy_init();
+    handle_->multi = curl_multi_init();
     if (handle_->curl) {
         // An empty cookie file switches the cookie engine on, in memory only.
         curl_easy_setopt(handle_->curl, CURLOPT_COOKIEFILE, "");
@@ -90,18 +95,47 @@ HttpResult HttpClient::Post(const QString& url, const QByteArray& body) {
 
 HttpResult HttpClient::Perform(const QString& url, const QByteArray* body) {
     HttpResult result;
+    // The wait hook may try to come back here; the handle is in use until this request ends.
+    if (busy_) {
+        result.error = QStringLiteral("Another request of this client is still running");
+        return result;
+    }
     CURL* curl = handle_->curl;
-    if (!curl) {
+    CURLM* multi = handle_->multi;
+    if (!curl || !multi) {
         result.error = QStringLiteral("HTTP client could not be created");
         return result;
     }
+    busy_ = true;
+    curl_slist* headers = nullptr;
+    bool attached = false;
+    char errorText[CURL_ERROR_SIZE] = {};
+    Transfer transfer; // outlives every callback curl may still make
+    // Runs however the request ends: nothing of it may leak into the next one.
+    auto cleanUp = [&] {
+        if (attached)
+            curl_multi_remove_handle(multi, curl);
+        attached = false;
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, nullptr);
+        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
+        curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
+        curl_slist_free_all(headers);
+        headers = nullptr;
+        busy_ = false;
+    };
     try {
         const QByteArray address = url.trimmed().toUtf8();
         const QByteArray accept = accept_.toUtf8();
         const QByteArray contentType = contentType_.toUtf8();
         const QByteArray userAgent = userAgent_.toUtf8();
+        // A copy, so the hook may replace itself without pulling the running one away.
+        const std::function<void()> hook = waitHook_;
+        const int readTimeoutMs = readTimeoutMs_;
+        const int totalMs =
+            totalTimeoutMs_ > 0 ? std::min(totalTimeoutMs_, MaxRequestMs) : MaxRequestMs;
 
-        curl_slist* headers = nullptr;
         auto addHeader = [&headers](const QByteArray& line) {
             if (curl_slist* grown = curl_slist_append(headers, line.constData()))
                 headers = grown;
@@ -113,11 +147,11 @@ HttpResult HttpClient::Perform(const QString& url, const QByteArray* body) {
                                             : "Content-Type: " + contentType);
         addHeader("Expect:");
 
-        Transfer transfer;
+        const auto start = Clock::now();
+        const auto deadline = start + Ms(totalMs);
         transfer.body = &result.body;
-        transfer.readTimeoutMs = readTimeoutMs_;
-        transfer.lastActivity = Clock::now();
-        char errorText[CURL_ERROR_SIZE] = {};
+        transfer.maxBody = answerSizeLimited_ ? MaxAnswerBytes : 0;
+        transfer.lastActivity = start;
 
         curl_easy_setopt(curl, CURLOPT_URL, address.constData());
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -131,15 +165,18 @@ HttpResult HttpClient::Perform(const QString& url, const QByteArray* body) {
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(ConnectTimeoutMs));
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(totalTimeoutMs_ > 0 ? totalTimeoutMs_ : 0));
+        // The loop below keeps the total limit; curl's own is the backstop for a step that
+        // blocks, such as a name look-up without a resolver thread.
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(totalMs));
+        // Refuses an announced oversized answer before its body comes.
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(transfer.maxBody));
         curl_easy_setopt(curl, CURLOPT_USERAGENT,
                          userAgent.isEmpty() ? nullptr : userAgent.constData());
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, ReceiveHeader);
+        curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
         if (body) {
             curl_easy_setopt(curl, CURLOPT_POST, 1L);
@@ -149,22 +186,95 @@ HttpResult HttpClient::Perform(const QString& url, const QByteArray* body) {
             curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
         }
 
-        const CURLcode code = curl_easy_perform(curl);
+        const CURLMcode added = curl_multi_add_handle(multi, curl);
+        if (added != CURLM_OK) {
+            cleanUp();
+            result.error = QString::fromUtf8(curl_multi_strerror(added));
+            return result;
+        }
+        attached = true;
+
+        // The easy interface looks at its time-outs only about once a second while a server
+        // is silent; driving the transfer here checks them after every short wait.
+        CURLcode code = CURLE_OK;
+        bool finished = false;
+        bool readTimedOut = false;
+        bool totalTimedOut = false;
+        QString multiError;
+        curl_off_t uploaded = 0;
+        auto lastHook = start;
+        for (;;) {
+            int running = 0;
+            const CURLMcode performed = curl_multi_perform(multi, &running);
+            if (performed != CURLM_OK) {
+                multiError = QString::fromUtf8(curl_multi_strerror(performed));
+                break;
+            }
+            int queued = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+                if (message->msg == CURLMSG_DONE && message->easy_handle == curl) {
+                    code = message->data.result;
+                    finished = true;
+                }
+            }
+            if (finished)
+                break;
+            if (running == 0) {
+                multiError = QStringLiteral("Transfer ended without a result");
+                break;
+            }
+
+            auto now = Clock::now();
+            curl_off_t uploadedNow = 0;
+            if (curl_easy_getinfo(curl, CURLINFO_SIZE_UPLOAD_T, &uploadedNow) == CURLE_OK &&
+                uploadedNow != uploaded) {
+                uploaded = uploadedNow;
+                transfer.lastActivity = now;
+            }
+            const auto readDeadline = transfer.lastActivity + Ms(readTimeoutMs);
+            if (readTimeoutMs > 0 && now >= readDeadline) {
+                readTimedOut = true;
+                break;
+            }
+            if (now >= deadline) {
+                totalTimedOut = true;
+                break;
+            }
+            if (hook && now - lastHook >= Ms(WaitSliceMs)) {
+                lastHook = now;
+                try {
+                    hook();
+                } catch (...) {
+                }
+                now = Clock::now();
+            }
+
+            int waitMs = std::min(WaitSliceMs, MsUntil(deadline, now));
+            if (readTimeoutMs > 0)
+                waitMs = std::min(waitMs, MsUntil(readDeadline, now));
+            long curlWaitMs = -1;
+            if (curl_multi_timeout(multi, &curlWaitMs) == CURLM_OK && curlWaitMs >= 0)
+                waitMs = std::min(waitMs, int(curlWaitMs));
+            curl_multi_poll(multi, nullptr, 0, waitMs, nullptr);
+        }
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
+        const bool pastDeadline = Clock::now() >= deadline;
+        cleanUp();
 
-        // Nothing of this request may leak into the next one.
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, nullptr);
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, nullptr);
-        curl_slist_free_all(headers);
-
-        if (code != CURLE_OK) {
-            if (transfer.readTimedOut)
+        const bool failed = !finished || code != CURLE_OK;
+        if (failed) {
+            // A part of an answer is of no use to anyone.
+            result.body.clear();
+            if (readTimedOut)
                 result.error = QStringLiteral("Read timed out");
+            else if (totalTimedOut || (code == CURLE_OPERATION_TIMEDOUT && pastDeadline))
+                result.error = QStringLiteral("Request took longer than %1 ms").arg(totalMs);
+            else if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+                result.error = QStringLiteral("Answer larger than %1 bytes").arg(MaxAnswerBytes);
             else if (transfer.outOfMemory)
-                result.error = QStringLiteral("Answer too large");
+                result.error = QStringLiteral("Out of memory for the answer");
+            else if (!multiError.isEmpty())
+                result.error = multiError;
             else if (errorText[0])
                 result.error = QString::fromUtf8(errorText);
             else
@@ -176,7 +286,8 @@ HttpResult HttpClient::Perform(const QString& url, const QByteArray* body) {
         if (!result.ok)
             result.error = QStringLiteral("HTTP status %1").arg(result.status);
     } catch (...) {
-        result.ok = false;
+        cleanUp();
+        result = HttpResult();
         result.error = QStringLiteral("HTTP request failed");
     }
     return result;
@@ -186,6 +297,8 @@ bool DownloadToFile(const QString& url, const QString& path, int totalTimeoutMs)
     HttpClient client;
     client.SetTotalTimeoutMs(totalTimeoutMs);
     client.SetFollowRedirects(true);
+    // A release file is far larger than any answer of the game's services.
+    client.SetAnswerSizeLimited(false);
     const HttpResult result = client.Get(url);
     if (!result.ok)
         return false;

@@ -1,17 +1,18 @@
 #pragma once
 // HTTP client over libcurl. Every request is HTTP/1.0 on a new connection; cookies set by a
-// server live as long as the client object. Nothing here throws: every failure comes back in
-// the result.
+// server live as long as the client object. Nothing here throws and nothing is retried: every
+// failure comes back in the result.
 
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 struct HttpResult {
     bool ok = false; // an answer arrived and its status is 2xx
     long status = 0; // HTTP status code; 0 when no answer arrived
-    QByteArray body; // the answer's body, also for error statuses
+    QByteArray body; // the answer's body, also for error statuses; empty when cut off
     QString error;   // why it failed; empty when ok
 };
 
@@ -21,6 +22,13 @@ public:
     static constexpr int DefaultReadTimeoutMs = 10000;
     // Total limit of the short-lived clients of small downloads (path list, photos).
     static constexpr int ShortDownloadLimitMs = 5000;
+    // No request takes longer in all, whatever total limit is set.
+    static constexpr int MaxRequestMs = 30000;
+    // A longer answer is a failure, unless the limit is switched off.
+    static constexpr int MaxAnswerBytes = 64 * 1024;
+    // How long one wait for the network lasts before the time-outs are checked again and the
+    // wait hook runs; this is also how late a time-out can fire.
+    static constexpr int WaitSliceMs = 20;
 
     HttpClient();
     ~HttpClient();
@@ -38,11 +46,22 @@ public:
     // Longest wait for the next byte of an answer; stays set for later requests.
     void SetReadTimeoutMs(int ms) { readTimeoutMs_ = ms; }
     int ReadTimeoutMs() const { return readTimeoutMs_; }
-    // Limit for a whole request, 0 for none (short-lived clients of small downloads).
+    // Limit for a whole request, 0 for none beyond MaxRequestMs (which also caps a larger one).
     void SetTotalTimeoutMs(int ms) { totalTimeoutMs_ = ms; }
     int TotalTimeoutMs() const { return totalTimeoutMs_; }
     // Follows up to five redirects to http or https addresses; off by default.
     void SetFollowRedirects(bool on) { followRedirects_ = on; }
+    // Whether an answer over MaxAnswerBytes fails; on by default. Only file downloads need
+    // more.
+    void SetAnswerSizeLimited(bool on) { answerSizeLimited_ = on; }
+    bool AnswerSizeLimited() const { return answerSizeLimited_; }
+
+    // Runs again and again while a request waits for the network, about every WaitSliceMs
+    // (not at all for a request that is over sooner), so the program can keep its windows
+    // painted and show that it is busy. The hook must not destroy this client. It must not
+    // start another request on it either: such a request fails at once with an error. An
+    // exception from the hook is dropped.
+    void SetWaitHook(std::function<void()> hook) { waitHook_ = std::move(hook); }
 
     HttpResult Get(const QString& url);
     // Sends the finished body as it is.
@@ -59,9 +78,12 @@ private:
     int readTimeoutMs_ = DefaultReadTimeoutMs;
     int totalTimeoutMs_ = 0;
     bool followRedirects_ = false;
+    bool answerSizeLimited_ = true;
+    bool busy_ = false;
+    std::function<void()> waitHook_;
 };
 
 // GETs the address with a client of its own, following redirects as a browser's download
-// does, and stores the body at path (temporary file and rename, so a failed download leaves
-// an existing file as it was). True when stored.
+// does and without the answer size limit, and stores the body at path (temporary file and
+// rename, so a failed download leaves an existing file as it was). True when stored.
 bool DownloadToFile(const QString& url, const QString& path, int totalTimeoutMs = 0);

@@ -4,16 +4,25 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
 using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+long long MsSince(Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
 
 // A gate the server's handlers wait at until the test opens it (or a safety deadline passes).
 class Gate {
@@ -75,6 +84,33 @@ protected:
                                          sink.write(&byte, 1);
                                          return true;
                                      });
+        });
+        // /sized/N announces N bytes; /streamed/N sends them without a length, ending with
+        // the connection.
+        routes.Get(R"(/sized/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(std::string(std::stoul(req.matches[1]), 'x'), "text/plain");
+        });
+        routes.Get(R"(/streamed/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            const size_t size = std::stoul(req.matches[1]);
+            res.set_content_provider("text/plain", [size](size_t offset, httplib::DataSink& sink) {
+                if (offset >= size) {
+                    sink.done();
+                    return true;
+                }
+                const std::string chunk(std::min<size_t>(4096, size - offset), 'y');
+                return sink.write(chunk.data(), chunk.size());
+            });
+        });
+        // Fifty bytes, one every 100 ms.
+        routes.Get("/drip", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(50, "text/plain", [](size_t, size_t, httplib::DataSink& sink) {
+                std::this_thread::sleep_for(100ms);
+                return sink.write("d", 1);
+            });
+        });
+        routes.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(150ms);
+            res.set_content("done", "text/plain");
         });
         server.Start();
     }
@@ -173,6 +209,18 @@ TEST_F(HttpClientTest, SilentServerHitsTheReadTimeOut) {
     EXPECT_EQ(result.error, QStringLiteral("Read timed out"));
 }
 
+TEST_F(HttpClientTest, ReadTimeOutFiresWhenDue) {
+    HttpClient client;
+    client.SetReadTimeoutMs(1000);
+    const auto start = Clock::now();
+    const HttpResult result = client.Get(server.Url("/stall"));
+    const auto elapsed = MsSince(start);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, QStringLiteral("Read timed out"));
+    EXPECT_GE(elapsed, 900);
+    EXPECT_LT(elapsed, 1600);
+}
+
 TEST_F(HttpClientTest, ReadTimeOutCountsFromTheLastByte) {
     HttpClient client;
     client.SetReadTimeoutMs(1500);
@@ -188,6 +236,87 @@ TEST_F(HttpClientTest, TotalLimitStopsASlowAnswer) {
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.error, QStringLiteral("Read timed out"));
     EXPECT_LT(result.body.size(), 10);
+}
+
+TEST_F(HttpClientTest, TotalLimitStopsADripFeed) {
+    HttpClient client;
+    client.SetTotalTimeoutMs(500);
+    const auto start = Clock::now();
+    const HttpResult result = client.Get(server.Url("/drip"));
+    const auto elapsed = MsSince(start);
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.error.isEmpty());
+    EXPECT_NE(result.error, QStringLiteral("Read timed out"));
+    EXPECT_TRUE(result.body.isEmpty());
+    EXPECT_GE(elapsed, 450);
+    EXPECT_LT(elapsed, 1000);
+}
+
+TEST_F(HttpClientTest, AnswerSizeLimit) {
+    static_assert(HttpClient::MaxAnswerBytes == 65536);
+    struct Case {
+        const char* path;
+        bool limited;
+        bool ok;
+        qsizetype size; // of the body when ok
+    };
+    const Case cases[] = {
+        {"/sized/65536", true, true, 65536},       {"/sized/65537", true, false, 0},
+        {"/streamed/65536", true, true, 65536},    {"/streamed/65537", true, false, 0},
+        {"/streamed/4000000", true, false, 0},     {"/sized/65537", false, true, 65537},
+        {"/streamed/300000", false, true, 300000},
+    };
+    for (const Case& c : cases) {
+        HttpClient client;
+        EXPECT_TRUE(client.AnswerSizeLimited());
+        client.SetAnswerSizeLimited(c.limited);
+        const HttpResult result = client.Get(server.Url(c.path));
+        const std::string label = std::string(c.path) + (c.limited ? " limited" : " unlimited");
+        EXPECT_EQ(result.ok, c.ok) << label << ": " << result.error.toStdString();
+        EXPECT_EQ(result.body.size(), c.size) << label;
+        EXPECT_EQ(result.error.isEmpty(), c.ok) << label;
+    }
+}
+
+TEST_F(HttpClientTest, WaitHookRunsWhileWaitingAndCannotStartARequest) {
+    HttpClient client;
+    client.SetReadTimeoutMs(300);
+    int calls = 0;
+    HttpResult inner;
+    qint64 innerMs = -1;
+    client.SetWaitHook([&] {
+        if (calls++ == 0) {
+            const auto start = Clock::now();
+            inner = client.Get(server.Url("/hello"));
+            innerMs = MsSince(start);
+        }
+    });
+    const HttpResult outer = client.Get(server.Url("/stall"));
+
+    EXPECT_EQ(outer.error, QStringLiteral("Read timed out"));
+    EXPECT_GE(calls, 5);
+    EXPECT_FALSE(inner.ok);
+    EXPECT_EQ(inner.status, 0);
+    EXPECT_FALSE(inner.error.isEmpty());
+    EXPECT_GE(innerMs, 0);
+    EXPECT_LT(innerMs, 50);
+    // The refused request never went out, and the client works again afterwards.
+    EXPECT_EQ(server.Requests().size(), 1u);
+    EXPECT_TRUE(client.Get(server.Url("/hello")).ok);
+}
+
+TEST_F(HttpClientTest, ThrowingWaitHookDoesNotBreakTheRequest) {
+    HttpClient client;
+    int calls = 0;
+    client.SetWaitHook([&] {
+        ++calls;
+        throw std::runtime_error("hook failed");
+    });
+    HttpResult result;
+    EXPECT_NO_THROW(result = client.Get(server.Url("/slow")));
+    EXPECT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(result.body, QByteArray("done"));
+    EXPECT_GT(calls, 0);
 }
 
 TEST_F(HttpClientTest, DownloadToFileStoresOnlyACompleteAnswer) {
@@ -206,6 +335,14 @@ TEST_F(HttpClientTest, DownloadToFileStoresOnlyACompleteAnswer) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("hello there"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("file.txt")});
+}
+
+TEST_F(HttpClientTest, DownloadToFileTakesAnswersOverTheSizeLimit) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("big.bin"));
+    ASSERT_TRUE(DownloadToFile(server.Url("/streamed/300000"), path));
+    EXPECT_EQ(QFileInfo(path).size(), 300000);
 }
 
 TEST_F(HttpClientTest, OnlyTheDownloadFollowsRedirects) {
