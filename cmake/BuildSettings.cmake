@@ -146,7 +146,7 @@ file(CHMOD ${CMAKE_BINARY_DIR}/services.conf PERMISSIONS OWNER_READ OWNER_WRITE)
 # Host tool: enciphers the values with the same cipher source the program uses.
 add_executable(zentiro_settings_tool
     ${CMAKE_CURRENT_LIST_DIR}/settings_tool.cpp
-    ${PROJECT_SOURCE_DIR}/src/ui/cipher.cpp)
+    ${PROJECT_SOURCE_DIR}/src/core/cipher.cpp)
 target_include_directories(zentiro_settings_tool PRIVATE ${_gen_dir} ${PROJECT_SOURCE_DIR}/src)
 
 add_custom_command(

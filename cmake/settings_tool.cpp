@@ -2,7 +2,7 @@
 // enciphered under its key (or kept plain), so the program never holds the plain addresses.
 
 #include "build_settings_plain.h"
-#include "ui/cipher.h"
+#include "core/cipher.h"
 
 #include <cstdio>
 #include <fstream>

@@ -1,9 +1,9 @@
 #include "services.h"
 
-#include "club/account_field_check.h"
-#include "club/rating.h"
-#include "online/answers.h"
-#include "online/countries.h"
+#include "core/account_field_check.h"
+#include "core/answers.h"
+#include "core/countries.h"
+#include "core/rating.h"
 #include "request_support.h"
 
 #include <algorithm>

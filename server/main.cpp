@@ -1,10 +1,10 @@
 // zentiro-server: the reference web services of the game.
 
 #include "build_settings.h"
+#include "core/cipher.h"
+#include "core/cp1251.h"
 #include "http_server.h"
-#include "platform/cp1251.h"
 #include "services.h"
-#include "ui/cipher.h"
 
 #include <pthread.h>
 #include <signal.h>

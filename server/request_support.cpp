@@ -1,6 +1,6 @@
 #include "request_support.h"
 
-#include "online/answers.h"
+#include "core/answers.h"
 
 #include <algorithm>
 #include <chrono>

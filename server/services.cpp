@@ -1,6 +1,6 @@
 #include "services.h"
 
-#include "club/account_field_check.h"
+#include "core/account_field_check.h"
 #include "request_support.h"
 
 #include <climits>

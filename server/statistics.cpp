@@ -1,6 +1,6 @@
 #include "services.h"
 
-#include "online/field_check.h"
+#include "core/field_check.h"
 #include "request_support.h"
 
 #include <array>

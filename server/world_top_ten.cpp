@@ -1,7 +1,7 @@
 #include "services.h"
 
-#include "online/countries.h"
-#include "online/field_check.h"
+#include "core/countries.h"
+#include "core/field_check.h"
 #include "request_support.h"
 
 namespace zentiro {

@@ -1,13 +1,13 @@
-// Speed of the game: complete games per second through the bare rules, and the cost of every
+// Speed of the game: complete games per second through the rules, and the cost of every
 // kind of animation frame drawn by the real main window at instant pace.
 
+#include "core/random.h"
+#include "core/rules.h"
 #include "game/board_view.h"
 #include "game/main_window.h"
-#include "game/rules.h"
 #include "platform/fonts.h"
 #include "platform/pacing.h"
 #include "platform/picture_box.h"
-#include "platform/random.h"
 #include "platform/shell.h"
 #include "platform/sound.h"
 
@@ -37,49 +37,28 @@ double ThreadMicroseconds() {
     return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
 }
 
-// One complete game of random legal moves; returns the score.
-int PlayOneGame() {
-    BoardGrid board;
-    int occupied = 0;
-    int score = 0;
-    auto deal = [&] {
-        do {
-            const int n = DealSize(occupied);
-            for (int i = 0; i < n; ++i) {
-                const PickedCell picked = PickFreeCell(board);
-                board(picked.cell.col, picked.cell.row) = picked.piece;
-                ++occupied;
-                const RunMarks runs = FindRuns(board, picked.cell.col, picked.cell.row);
-                if (runs.Qualifies()) {
-                    occupied -= ClearRuns(board, runs);
-                    score += runs.Points();
-                }
-            }
-        } while (occupied == 0);
-    };
-    deal();
+// A uniformly random legal move.
+std::pair<Cell, Cell> RandomMove(const BoardGrid& board) {
     std::vector<std::pair<Cell, Cell>> moves;
-    while (occupied < CellCount) {
-        moves.clear();
-        for (int col = 1; col <= BoardSize; ++col)
-            for (int row = 1; row <= BoardSize; ++row)
-                if (board(col, row) != 0)
-                    for (Cell target : ReachableCells(board, col, row))
-                        moves.push_back({{col, row}, target});
-        const auto& [from, to] = moves[Rng::Random(int(moves.size()))];
-        board(to.col, to.row) = board(from.col, from.row);
-        board(from.col, from.row) = 0;
-        const RunMarks runs = FindRuns(board, to.col, to.row);
-        if (runs.Qualifies()) {
-            occupied -= ClearRuns(board, runs);
-            score += runs.Points();
-            if (occupied == 0)
-                deal();
-        } else {
-            deal();
-        }
+    for (int col = 1; col <= BoardSize; ++col)
+        for (int row = 1; row <= BoardSize; ++row)
+            if (board(col, row) != 0)
+                for (Cell target : ReachableCells(board, col, row))
+                    moves.push_back({{col, row}, target});
+    return moves[Rng::Random(int(moves.size()))];
+}
+
+// One complete game of random legal moves through the game's own course of a turn, with
+// nothing drawn; returns the score.
+int PlayOneGame() {
+    GameState game;
+    TurnView unseen;
+    DealTurn(game, unseen);
+    while (!game.GameOver) {
+        const auto [from, to] = RandomMove(game.Board);
+        FinishMove(game, from, to, unseen);
     }
-    return score;
+    return game.Score;
 }
 
 void BenchRules() {
@@ -135,13 +114,7 @@ void BenchFrames() {
         last = ThreadMicroseconds();
         form.StartNewGame();
         while (!form.Game().GameOver) {
-            std::vector<std::pair<Cell, Cell>> moves;
-            for (int col = 1; col <= BoardSize; ++col)
-                for (int row = 1; row <= BoardSize; ++row)
-                    if (form.Game().Board(col, row) != 0)
-                        for (Cell target : ReachableCells(form.Game().Board, col, row))
-                            moves.push_back({{col, row}, target});
-            const auto& [from, to] = moves[Rng::Random(int(moves.size()))];
+            const auto [from, to] = RandomMove(form.Game().Board);
             const QPoint a = CellOrigin(from.col, from.row) + QPoint(20, 20);
             const QPoint b = CellOrigin(to.col, to.row) + QPoint(20, 20);
             form.Image1MouseUp(Qt::LeftButton, a.x(), a.y());

@@ -67,6 +67,42 @@ void BoardView::DrawPieceAt(int col, int row, int piece) {
     controls_.Image1->Refresh();
 }
 
+void BoardView::SlidePiece(int fromCol, int fromRow, int toCol, int toRow, int piece) {
+    // The strip holds the empty path with both end cells; the piece slides over a copy of it.
+    const int minCol = std::min(toCol, fromCol);
+    const int maxCol = std::max(toCol, fromCol);
+    const int minRow = std::min(toRow, fromRow);
+    const int maxRow = std::max(toRow, fromRow);
+    const QPoint origin = CellOrigin(minCol, minRow);
+    const QRect stripRect(origin.x(), origin.y(), (maxCol - minCol) * CellPixels + CellPixels,
+                          (maxRow - minRow) * CellPixels + CellPixels);
+    PictureBox& boardImage = *controls_.Image1;
+    const QImage strip = boardImage.Picture().copy(stripRect);
+    QImage frame(strip.size(), strip.format());
+    Canvas frameCanvas(&frame);
+    Canvas& board = boardImage.GetCanvas();
+
+    const bool alongRow = toRow == fromRow;
+    const int far = (alongRow ? strip.width() : strip.height()) - (CellPixels - 4);
+    const bool forward = alongRow ? toCol > fromCol : toRow > fromRow;
+    const int first = forward ? 4 : far;
+    const int step = forward ? 1 : -1;
+    const int frames = far - 4 + 1;
+    for (int i = 0, p = first; i < frames; ++i, p += step) {
+        frame = strip;
+        frameCanvas.SetImage(&frame);
+        if (alongRow)
+            DrawPiece(piece, state_.PieceSet, p, 4, 0, 0, 0, frameCanvas);
+        else
+            DrawPiece(piece, state_.PieceSet, 4, p, 0, 0, 0, frameCanvas);
+        board.CopyRect(stripRect, frameCanvas, frame.rect());
+        boardImage.Refresh();
+        Pause(1);
+    }
+    DrawEmptyCell(toCol, toRow); // the last frame's piece is not blended twice
+    DrawPieceAt(toCol, toRow, piece);
+}
+
 void BoardView::DrawPieceSized(int col, int row, int piece, int margin) {
     DrawEmptyCell(col, row);
     const QPoint origin = CellOrigin(col, row);

@@ -1,7 +1,7 @@
 #pragma once
 // Drawing of the board, its pieces and the counters on the main window's images.
 
-#include "game/rules.h"
+#include "core/rules.h"
 
 #include <QImage>
 #include <QPoint>
@@ -60,6 +60,10 @@ public:
                    Canvas& canvas);
     void DrawPieceAt(int col, int row, int piece);
     void DrawPieceSized(int col, int row, int piece, int margin);
+    // Slides the piece from one cell to another along their row or column, one pixel a frame
+    // with a Pause(1) after each, over a copy of the empty path; the start cell must already
+    // be drawn empty. Leaves the piece drawn at the end cell.
+    void SlidePiece(int fromCol, int fromRow, int toCol, int toRow, int piece);
 
     void ShowScoreDigit(int position, int digit);
     void ShowScoreZeros(); // six zeros, refreshed

@@ -21,10 +21,6 @@ QString Quoted(const QString& fileName) {
 
 } // namespace
 
-bool ChampionsStatus::MakerLabel() const {
-    return DistributionLabel == QLatin1String(kMakerLabel);
-}
-
 bool InvalidAttributeValue(int value) {
     return (value >= 1 && value <= 7) || (value >= 33 && value <= 39);
 }

@@ -2,7 +2,8 @@
 // The champions file beside the program: ten best results guarded by checksums. The program
 // never creates it; a missing or altered file stops the start.
 
-#include "game/champions_checksum.h"
+#include "core/champions_checksum.h"
+#include "state/program_state.h"
 
 #include <QString>
 
@@ -10,18 +11,6 @@
 #include <optional>
 
 inline const QString ChampionsFileName = QStringLiteral("Zentiro.clb");
-
-// What the last successful test found, held for the run.
-struct ChampionsStatus {
-    QString DistributionLabel;
-    bool InvalidAttributes = false; // read-only, hidden or system: read, never written
-    bool MakerLabel() const;        // the maker's own copy: no start-up statistics
-};
-
-struct TopChampion {
-    QString Name;      // twelve characters, blanks kept
-    QString ScoreText; // the score in decimal
-};
 
 // Read-only, hidden or system set, with or without archive, and no other bit.
 bool InvalidAttributeValue(int value);

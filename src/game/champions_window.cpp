@@ -6,10 +6,8 @@
 #include "platform/picture_box.h"
 #include "ui/media.h"
 #include "ui/skinned_button.h"
+#include "ui/sounds.h"
 #include "ui/words.h"
-
-#include <QKeyEvent>
-#include <QPainter>
 
 namespace {
 
@@ -18,25 +16,11 @@ const QColor Blue(0, 0, 255);
 
 } // namespace
 
-TFormCh::TFormCh(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
-    setFixedSize(460, 400);
+TFormCh::TFormCh(QWidget* parent) : DialogBase(parent, 460, 400) {
     image1_ = new PictureBox(this);
     image1_->setGeometry(5, 5, 450, 350);
 
-    button1_ = new TZarnSuperButton(this);
-    button1_->setGeometry(45, 350, 370, 45);
-    button1_->setText(QStringLiteral("Ok"));
-    button1_->setCursor(Qt::PointingHandCursor);
-    ApplySkin(button1_, NavyOkSkin);
-    connect(button1_, &QPushButton::clicked, this, [this] { Button1Click(); });
-}
-
-void TFormCh::showEvent(QShowEvent* event) {
-    FormShow();
-    QDialog::showEvent(event);
+    button1_ = AddOkButton({45, 350, 370, 45});
 }
 
 void TFormCh::FormShow() {
@@ -70,20 +54,6 @@ void TFormCh::FormShow() {
     image1_->update();
 }
 
-void TFormCh::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.drawImage(0, 0, DialogBackground());
-}
-
 void TFormCh::Button1Click() {
-    PlayResourceSound(QStringLiteral("WZv2"));
-    close();
-}
-
-void TFormCh::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    OkClick();
 }

@@ -1,12 +1,12 @@
 #pragma once
 // The champions window: the ten rows of the champions file on a scroll.
 
-#include <QDialog>
+#include "ui/dialog_base.h"
 
 class PictureBox;
 class TZarnSuperButton;
 
-class TFormCh : public QDialog {
+class TFormCh : public DialogBase {
     Q_OBJECT
 public:
     explicit TFormCh(QWidget* parent = nullptr);
@@ -14,13 +14,8 @@ public:
     PictureBox* Image1() const { return image1_; }
     TZarnSuperButton* Button1() const { return button1_; }
 
-    void FormShow();
+    void FormShow() override;
     void Button1Click();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     PictureBox* image1_ = nullptr;

@@ -102,9 +102,9 @@ void ShiftIntroColours(IntroState& state) {
     state.colours[IntroColourSlots - 1] = state.colours[0];
 }
 
-void DrawIntro(int mode, const IntroTexts& texts, PictureBox& imageZ, QWidget& window,
+void DrawIntro(IntroMode mode, const IntroTexts& texts, PictureBox& imageZ, QWidget& window,
                const QImage& sprites, IntroState& state) {
-    if (mode == 0) {
+    if (mode == IntroMode::Whole) {
         imageZ.setGeometry(0, 0, window.width(), window.height());
         QImage picture(window.width(), window.height(), QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::black);

@@ -48,7 +48,11 @@ void StepSprite(IntroSprite& sprite);
 // Slot i takes slot i + 1's colour, and slot 14 the colour slot 1 holds afterwards.
 void ShiftIntroColours(IntroState& state);
 
-// Mode 0 draws the whole intro and resets the animation; mode 1 draws one tick.
+enum class IntroMode {
+    Whole, // draws the whole intro and resets the animation
+    Tick,  // draws one tick of the animation
+};
+
 // sprites holds the five 34 x 34 pictures side by side.
-void DrawIntro(int mode, const IntroTexts& texts, PictureBox& imageZ, QWidget& window,
+void DrawIntro(IntroMode mode, const IntroTexts& texts, PictureBox& imageZ, QWidget& window,
                const QImage& sprites, IntroState& state);

@@ -1,17 +1,24 @@
 #include "game/main_window.h"
 
+#include "game/settings_file.h"
+#include "game/side_panel.h"
+
+#include "core/random.h"
 #include "platform/canvas.h"
 #include "platform/fonts.h"
 #include "platform/gif_player.h"
 #include "platform/modal.h"
 #include "platform/pacing.h"
 #include "platform/picture_box.h"
-#include "platform/random.h"
+#include "platform/resources.h"
 #include "platform/shell.h"
+#include "ui/dialog_base.h"
 #include "ui/media.h"
+#include "ui/sounds.h"
 #include "ui/words.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -55,10 +62,15 @@ TForm1::TForm1(ProgramState& program, QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       program_(program) {
+    DialogBase::SetMainWindow(this);
     setFixedSize(ClientWidth, ClientHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     CreateControls();
+    panel_ = std::make_unique<SidePanel>(SidePanelControls{imName_, imageWT_, imageAn_, imageGP_,
+                                                           imageSt_, imageHp_, imAc_, rxGIFAn1_,
+                                                           rxGIFAn2_},
+                                         program_);
     FormCreate();
 }
 
@@ -130,6 +142,7 @@ void TForm1::FormCreate() {
     MainBackground();
     DialogBackground();
     introShown_ = false;
+    program_.IntroShown = false;
     closing_ = false;
     ShowGameControls(false);
     firstPaint_ = true;
@@ -146,7 +159,7 @@ void TForm1::paintEvent(QPaintEvent*) {
         // In the language the settings chose, which happens after the window was created.
         introTexts_ = IntroTexts{W(WTitle), IntroDateLine(LanguageIndex()),
                                  IntroCreditLine(LanguageIndex()), QStringLiteral("V 2.2")};
-        DrawIntro(0, introTexts_, *imageZ_, *this, imageList2_, intro_);
+        DrawIntro(IntroMode::Whole, introTexts_, *imageZ_, *this, imageList2_, intro_);
         timer3_->start();
         // The remaining steps may open windows, which must not happen inside a paint.
         QTimer::singleShot(0, this, [this] { FirstPaint(); });
@@ -171,8 +184,8 @@ void TForm1::ShowGameControls(bool show) {
     if (!show)
         return;
     view_->DrawCounterBackgrounds();
-    if (onShowControls_)
-        onShowControls_();
+    panel_->ShowChampionScroll(program_.SettingsValues.PlayerIsMale, program_.FirstChampion.Name,
+                               program_.FirstChampion.ScoreText);
     view_->ShowFreeCells(CellCount);
     imCaption_->show();
     view_->ShowScoreZeros();
@@ -184,8 +197,9 @@ void TForm1::ImageZClick() {
     timer3_->stop(); // the intro is never shown again
     ShowGameControls(true);
     introShown_ = true;
+    program_.IntroShown = true;
     update();
-    PlayResourceSound(QStringLiteral("WZv2"));
+    PlayClickSound();
 }
 
 void TForm1::SetNewGameEnabled(bool enabled) {
@@ -216,72 +230,64 @@ void TForm1::StartNewGame() {
     view_->ShowScoreZeros();
     game_.OccupiedCount = 0;
     DealPieces();
-    selectState_ = 1;
+    selectState_ = NothingSelected;
     game_.GameOver = false;
     elapsedTime_ = 0;
     timer2_->start();
     game_.Busy = false;
 }
 
-void TForm1::DealPieces() {
-    // A turn that leaves the board empty deals again, so a game can never get stuck.
-    do {
-        const int n = DealSize(game_.OccupiedCount);
-        game_.Busy = true;
-        for (int i = 0; i < n; ++i) {
-            const PickedCell picked = PickFreeCell(game_.Board);
-            const int col = picked.cell.col;
-            const int row = picked.cell.row;
-            game_.Board(col, row) = picked.piece;
-            PlayResourceSound(QStringLiteral("WZv3"));
-            for (int margin = 7; margin >= 0; --margin) {
-                view_->DrawPieceSized(col, row, picked.piece, margin);
-                image1_->Refresh();
-                Pause(30);
-            }
-            ++game_.OccupiedCount;
-            RemoveRunsAt(col, row);
-            Pause(30);
-            view_->ShowFreeCells(CellCount - game_.OccupiedCount);
-        }
-        game_.Busy = false;
-        ResetPointer();
-    } while (game_.OccupiedCount == 0);
+// The turn as the player sees it: every step of the rules animated on the board.
+class TForm1::AnimatedTurn : public TurnView {
+public:
+    explicit AnimatedTurn(TForm1& form) : f_(form) {}
 
-    if (game_.OccupiedCount == CellCount) {
-        game_.GameOver = true;
-        if (onGameEnd_)
-            onGameEnd_();
+    void PieceDealt(Cell cell, std::uint8_t piece) override {
+        PlayResourceSound(SoundPieceDealt);
+        for (int margin = 7; margin >= 0; --margin) {
+            f_.view_->DrawPieceSized(cell.col, cell.row, piece, margin);
+            f_.image1_->Refresh();
+            Pause(30);
+        }
     }
+    void RunsFound(const RunMarks& runs) override {
+        PlayResourceSound(SoundRunRemoved);
+        const std::vector<Cell> cells = runs.Removed();
+        for (int i = 1; i <= 5; ++i) {
+            for (const Cell& cell : cells)
+                f_.view_->DrawPieceSized(cell.col, cell.row, f_.game_.Board(cell.col, cell.row),
+                                         2 * i);
+            f_.image1_->Refresh();
+            Pause(80);
+        }
+    }
+    void RunsCleared(const std::vector<Cell>& cells) override {
+        for (const Cell& cell : cells)
+            f_.view_->DrawEmptyCell(cell.col, cell.row);
+        f_.image1_->Refresh();
+        f_.view_->CountScoreUp(f_.game_.Score);
+        f_.view_->ShowFreeCells(CellCount - f_.game_.OccupiedCount);
+    }
+    void DealtPieceSettled() override {
+        Pause(30);
+        f_.view_->ShowFreeCells(CellCount - f_.game_.OccupiedCount);
+    }
+    void DealEnded() override { f_.ResetPointer(); }
+
+private:
+    TForm1& f_;
+};
+
+void TForm1::DealPieces() {
+    AnimatedTurn turn(*this);
+    DealTurn(game_, turn);
+    if (game_.GameOver && onGameEnd_)
+        onGameEnd_();
 }
 
 bool TForm1::RemoveRunsAt(int col, int row) {
-    const RunMarks runs = FindRuns(game_.Board, col, row);
-    if (!runs.Qualifies())
-        return false;
-    // A removal inside a deal must leave the deal busy, or clicks would slip in between.
-    const bool wasBusy = game_.Busy;
-    game_.Busy = true;
-    PlayResourceSound(QStringLiteral("WZv1"));
-
-    const std::vector<Cell> cells = runs.Removed();
-    for (int i = 1; i <= 5; ++i) {
-        for (const Cell& cell : cells)
-            view_->DrawPieceSized(cell.col, cell.row, game_.Board(cell.col, cell.row), 2 * i);
-        image1_->Refresh();
-        Pause(80);
-    }
-    for (const Cell& cell : cells) {
-        game_.Board(cell.col, cell.row) = 0;
-        view_->DrawEmptyCell(cell.col, cell.row);
-        --game_.OccupiedCount;
-    }
-    image1_->Refresh();
-    game_.Score += runs.Points();
-    view_->CountScoreUp(game_.Score);
-    game_.Busy = wasBusy;
-    view_->ShowFreeCells(CellCount - game_.OccupiedCount);
-    return true;
+    AnimatedTurn turn(*this);
+    return ::RemoveRunsAt(game_, col, row, turn);
 }
 
 void TForm1::Image1MouseUp(Qt::MouseButton, int x, int y) {
@@ -289,31 +295,32 @@ void TForm1::Image1MouseUp(Qt::MouseButton, int x, int y) {
     int row = 0;
     if (!game_.GameOver && !game_.Busy && CellAtPoint(x, y, col, row)) {
         const bool occupied = game_.Board(col, row) > 1;
-        if (selectState_ == 1 && occupied) {
-            PlayResourceSound(QStringLiteral("WZv2"));
+        if (selectState_ == NothingSelected && occupied) {
+            PlayClickSound();
             selCol_ = col;
             selRow_ = row;
             selPiece_ = game_.Board(col, row);
-            selectState_ = 2;
+            selectState_ = PieceSelected;
             blinkPhase_ = 1;
             timer1_->start();
             SetNewGameEnabled(false);
-        } else if (selectState_ == 2 && col == selCol_ && row == selRow_) {
-            PlayResourceSound(QStringLiteral("WZv2"));
-            selectState_ = 1;
+        } else if (selectState_ == PieceSelected && col == selCol_ && row == selRow_) {
+            PlayClickSound();
+            selectState_ = NothingSelected;
             timer1_->stop();
             view_->DrawEmptyCell(selCol_, selRow_); // no remains of the pulse
             view_->DrawPieceAt(selCol_, selRow_, selPiece_);
             button1_->setEnabled(true);
-        } else if (selectState_ == 2 && occupied) {
-            PlayResourceSound(QStringLiteral("WZv2"));
+        } else if (selectState_ == PieceSelected && occupied) {
+            PlayClickSound();
             view_->DrawEmptyCell(selCol_, selRow_); // no remains of the pulse
             view_->DrawPieceAt(selCol_, selRow_, selPiece_);
             selCol_ = col;
             selRow_ = row;
             selPiece_ = game_.Board(col, row);
             blinkPhase_ = 1;
-        } else if (selectState_ == 2 && StraightPathFree(game_.Board, selCol_, selRow_, col, row)) {
+        } else if (selectState_ == PieceSelected &&
+                   StraightPathFree(game_.Board, selCol_, selRow_, col, row)) {
             CarryOutMove(col, row);
         }
     }
@@ -321,51 +328,20 @@ void TForm1::Image1MouseUp(Qt::MouseButton, int x, int y) {
 }
 
 void TForm1::CarryOutMove(int col, int row) {
-    PlayResourceSound(QStringLiteral("WZv2"));
+    PlayClickSound();
     SetNewGameEnabled(false);
-    selectState_ = 1;
+    selectState_ = NothingSelected;
     timer1_->stop();
     view_->DrawEmptyCell(selCol_, selRow_);
     game_.Busy = true;
 
-    // The strip holds the empty path with both end cells; the piece slides over a copy of it.
-    const int minCol = std::min(col, selCol_);
-    const int maxCol = std::max(col, selCol_);
-    const int minRow = std::min(row, selRow_);
-    const int maxRow = std::max(row, selRow_);
-    const QPoint origin = CellOrigin(minCol, minRow);
-    const QRect stripRect(origin.x(), origin.y(), (maxCol - minCol) * CellPixels + CellPixels,
-                          (maxRow - minRow) * CellPixels + CellPixels);
-    const QImage strip = image1_->Picture().copy(stripRect);
-    QImage frame(strip.size(), strip.format());
-    Canvas frameCanvas(&frame);
-    Canvas& board = image1_->GetCanvas();
-
-    const bool alongRow = row == selRow_;
-    const int far = (alongRow ? strip.width() : strip.height()) - (CellPixels - 4);
-    const bool forward = alongRow ? col > selCol_ : row > selRow_;
-    const int first = forward ? 4 : far;
-    const int step = forward ? 1 : -1;
-    const int frames = far - 4 + 1;
-    for (int i = 0, p = first; i < frames; ++i, p += step) {
-        frame = strip;
-        frameCanvas.SetImage(&frame);
-        if (alongRow)
-            view_->DrawPiece(selPiece_, game_.PieceSet, p, 4, 0, 0, 0, frameCanvas);
-        else
-            view_->DrawPiece(selPiece_, game_.PieceSet, 4, p, 0, 0, 0, frameCanvas);
-        board.CopyRect(stripRect, frameCanvas, frame.rect());
-        image1_->Refresh();
-        Pause(1);
-    }
+    view_->SlidePiece(selCol_, selRow_, col, row, selPiece_);
     game_.Busy = false;
 
-    view_->DrawEmptyCell(col, row); // the last frame's piece is not blended twice
-    view_->DrawPieceAt(col, row, selPiece_);
-    game_.Board(selCol_, selRow_) = 0;
-    game_.Board(col, row) = static_cast<std::uint8_t>(selPiece_);
-    if (!RemoveRunsAt(col, row) || game_.OccupiedCount == 0)
-        DealPieces();
+    AnimatedTurn turn(*this);
+    FinishMove(game_, {selCol_, selRow_}, {col, row}, turn);
+    if (game_.GameOver && onGameEnd_)
+        onGameEnd_();
     ResetPointer();
     button1_->setEnabled(true);
 }
@@ -382,7 +358,8 @@ void TForm1::Image1MouseMove(int x, int y) {
         shape = Qt::ArrowCursor;
     else if (game_.Board(col, row) != 0)
         shape = Qt::PointingHandCursor;
-    else if (selectState_ == 2 && StraightPathFree(game_.Board, selCol_, selRow_, col, row))
+    else if (selectState_ == PieceSelected &&
+             StraightPathFree(game_.Board, selCol_, selRow_, col, row))
         shape = Qt::PointingHandCursor;
     image1_->SetCursorShape(shape);
 }
@@ -403,11 +380,11 @@ void TForm1::Timer2Timer() {
 }
 
 void TForm1::Timer3Timer() {
-    DrawIntro(1, introTexts_, *imageZ_, *this, imageList2_, intro_);
+    DrawIntro(IntroMode::Tick, introTexts_, *imageZ_, *this, imageList2_, intro_);
 }
 
 void TForm1::ShowModalWindow(QWidget* window) {
-    PlayResourceSound(QStringLiteral("WZv2"));
+    PlayClickSound();
     if (window)
         Modal::Run(window);
 }
@@ -417,7 +394,7 @@ void TForm1::Button1Click() {
         newGameCommand_();
         return;
     }
-    PlayResourceSound(QStringLiteral("WZv2"));
+    PlayClickSound();
     StartNewGame();
     program_.GameInProgress = true;
 }
@@ -450,6 +427,25 @@ void TForm1::FormCloseQuery() {
 }
 
 void TForm1::FormClose() {
-    if (onClose_)
-        onClose_();
+    WriteSettings(program_.SettingsValues);
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        ApplyLanguageTexts();
+    QWidget::changeEvent(event);
+}
+
+void TForm1::ApplyLanguageTexts() {
+    DrawOverBackground(*imCaption_, MainBackground(),
+                       PngResourceImage(LanguageIndex() == 0 ? QStringLiteral("CapENG")
+                                                             : QStringLiteral("CapRUS")));
+    imCaption_->update();
+    const Word* captions[] = {&WNewGame, &WChampions, &WOptions, &WAbout};
+    GameButton* buttons[] = {button1_, button2_, button3_, button4_};
+    for (std::size_t i = 0; i < std::size(buttons); ++i)
+        buttons[i]->setText(W(*captions[i]));
+    imLost_->SetHint(W(WAvailableCells));
+    setWindowTitle(W(WProductName));
+    panel_->ApplyLanguageTexts();
 }

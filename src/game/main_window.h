@@ -2,11 +2,11 @@
 // The main window: the board, the counters, the side panel's controls and the intro screen;
 // board clicks become selections and moves, and the rules run animated.
 
+#include "core/rules.h"
 #include "game/board_view.h"
 #include "game/intro.h"
-#include "game/program_state.h"
-#include "game/rules.h"
 #include "platform/gif_player.h"
+#include "state/program_state.h"
 #include "ui/skinned_button.h"
 
 #include <QWidget>
@@ -16,6 +16,7 @@
 #include <vector>
 
 class PictureBox;
+class SidePanel;
 class QTimer;
 
 // The command buttons of the main window.
@@ -34,12 +35,6 @@ public:
     void SetGameEndHandler(std::function<void()> handler) { onGameEnd_ = std::move(handler); }
     // The New Game command; without one, New Game starts a game directly.
     void SetNewGameCommand(std::function<void()> command) { newGameCommand_ = std::move(command); }
-    // Run by ShowGameControls when showing, e.g. to draw the champion scroll.
-    void SetShowControlsHandler(std::function<void()> handler) {
-        onShowControls_ = std::move(handler);
-    }
-    // Run when the window closes, e.g. to write the settings file.
-    void SetCloseHandler(std::function<void()> handler) { onClose_ = std::move(handler); }
     // Windows that Button2..Button4 show modally.
     void SetChampionsWindow(QWidget* window) { championsWindow_ = window; }
     void SetOptionsWindow(QWidget* window) { optionsWindow_ = window; }
@@ -73,10 +68,13 @@ public:
     const QImage& ImageList2() const { return imageList2_; }
     BoardView& View() { return *view_; }
     ProgramState& Program() { return program_; }
+    SidePanel& Panel() { return *panel_; }
 
     // Game and selection state.
     GameState& Game() { return game_; }
     const GameState& Game() const { return game_; }
+    // Whether a piece is selected: 1 none, 2 one (it pulses).
+    enum SelectStateValue : int { NothingSelected = 1, PieceSelected = 2 };
     int SelectState() const { return selectState_; }
     Cell Selected() const { return {selCol_, selRow_}; }
     int SelPiece() const { return selPiece_; }
@@ -107,8 +105,11 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    class AnimatedTurn;
+
     void CreateControls();
     void FormCreate();
     void FirstPaint();
@@ -118,14 +119,17 @@ private:
     void SetNewGameEnabled(bool enabled);
     void ResetPointer();
     void ShowModalWindow(QWidget* window);
+    // Texts and pictures that follow the language.
+    void ApplyLanguageTexts();
 
     ProgramState& program_;
     GameState game_;
     std::unique_ptr<BoardView> view_;
+    std::unique_ptr<SidePanel> panel_;
     IntroState intro_;
     IntroTexts introTexts_;
 
-    int selectState_ = 1;
+    SelectStateValue selectState_ = NothingSelected;
     int selCol_ = 1;
     int selRow_ = 1;
     int selPiece_ = 0;
@@ -164,8 +168,6 @@ private:
     std::vector<std::function<bool()>> firstPaintSteps_;
     std::function<void()> onGameEnd_;
     std::function<void()> newGameCommand_;
-    std::function<void()> onShowControls_;
-    std::function<void()> onClose_;
     QWidget* championsWindow_ = nullptr;
     QWidget* optionsWindow_ = nullptr;
     QWidget* aboutWindow_ = nullptr;

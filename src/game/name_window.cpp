@@ -1,16 +1,16 @@
 #include "game/name_window.h"
 
-#include "game/settings_file.h"
 #include "platform/fonts.h"
 #include "platform/gif_player.h"
+#include "state/program_state.h"
 #include "ui/media.h"
 #include "ui/skinned_button.h"
+#include "ui/sounds.h"
 #include "ui/words.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QRadioButton>
 
 namespace {
@@ -29,12 +29,10 @@ QLabel* MakeLabel(QWidget* parent, const QRect& geometry) {
 
 } // namespace
 
-TFormName::TFormName(Settings& settings, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
-      settings_(settings) {
-    setFixedSize(330, 150);
-
+TFormName::TFormName(ProgramState& program, QWidget* parent)
+    : DialogBase(parent, 330, 150,
+                 {Background::AtOrigin, /*closeButton=*/false, /*escapeCloses=*/false}),
+      settings_(program.SettingsValues) {
     label1_ = MakeLabel(this, {120, 0, 210, 30});
     rxGIFAnimator1_ = new GifPlayer(this);
     rxGIFAnimator1_->setGeometry(5, 22, 112, 105);
@@ -48,24 +46,15 @@ TFormName::TFormName(Settings& settings, QWidget* parent)
     radioButton2_ = new QRadioButton(this);
     radioButton2_->setGeometry(235, 75, 46, 17);
 
-    button1_ = new TZarnSuperButton(this);
-    button1_->setGeometry(150, 100, 150, 45);
-    button1_->setText(QStringLiteral("Ok"));
-    button1_->setCursor(Qt::PointingHandCursor);
+    button1_ = AddOkButton({150, 100, 150, 45});
+    // Enter in the name field closes the window by itself, without the Ok's click.
     button1_->setAutoDefault(false);
-    ApplySkin(button1_, NavyOkSkin);
     button1_->SetGrayDis(true); // the name window's layout has it on, unlike the other Ok buttons
 
-    connect(button1_, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(edit1_, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
     connect(edit1_, &QLineEdit::returnPressed, this, [this] { close(); });
     connect(radioButton1_, &QRadioButton::clicked, this, [this] { RadioButton1Click(); });
     connect(radioButton2_, &QRadioButton::clicked, this, [this] { RadioButton2Click(); });
-}
-
-void TFormName::showEvent(QShowEvent* event) {
-    FormShow();
-    QDialog::showEvent(event);
 }
 
 void TFormName::FormShow() {
@@ -111,15 +100,14 @@ void TFormName::FormShow() {
     edit1_->selectAll();
 }
 
-void TFormName::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.drawImage(0, 0, DialogBackground());
+void TFormName::paintEvent(QPaintEvent* event) {
+    DialogBase::paintEvent(event);
     silent_ = false;
 }
 
 void TFormName::SexClick(bool male) {
     if (!silent_)
-        PlayResourceSound(QStringLiteral("WZv2"));
+        PlayClickSound();
     settings_.PlayerIsMale = male;
     RedrawScroll();
 }
@@ -143,13 +131,7 @@ void TFormName::Edit1Change() {
 }
 
 void TFormName::Button1Click() {
-    PlayResourceSound(QStringLiteral("WZv2"));
-    close();
-}
-
-void TFormName::closeEvent(QCloseEvent* event) {
-    FormClose();
-    QDialog::closeEvent(event);
+    OkClick();
 }
 
 void TFormName::FormClose() {
@@ -160,8 +142,11 @@ void TFormName::FormClose() {
 }
 
 void TFormName::keyPressEvent(QKeyEvent* event) {
-    // Only Enter in the name field or the Ok button close the window.
-    if (event->key() == Qt::Key_Escape)
+    // Enter on the focused Ok answers as on every other Ok.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && button1_->hasFocus()) {
+        button1_->click();
         return;
-    QDialog::keyPressEvent(event);
+    }
+    DialogBase::keyPressEvent(event);
 }

@@ -2,10 +2,11 @@
 // The name entry window: asks for the player's name (and, for a new best, the sex shown by
 // the champion scroll) when a finished game enters the champions table.
 
-#include <QDialog>
+#include "ui/dialog_base.h"
 
 #include <functional>
 
+struct ProgramState;
 struct Settings;
 class GifPlayer;
 class QLabel;
@@ -13,14 +14,14 @@ class QLineEdit;
 class QRadioButton;
 class TZarnSuperButton;
 
-class TFormName : public QDialog {
+class TFormName : public DialogBase {
     Q_OBJECT
 public:
     // Redraws the champion scroll: sex flag, name, score text.
     using ScrollHandler = std::function<void(bool, const QString&, const QString&)>;
 
-    // PlayerName and PlayerIsMale live in the settings.
-    explicit TFormName(Settings& settings, QWidget* parent = nullptr);
+    // PlayerName and PlayerIsMale live in the program's settings.
+    explicit TFormName(ProgramState& program, QWidget* parent = nullptr);
 
     // Set by the end of a game before the window is shown.
     void SetNewBest(bool newBest) { newBest_ = newBest; }
@@ -40,17 +41,15 @@ public:
     GifPlayer* RxGIFAnimator1() const { return rxGIFAnimator1_; }
     TZarnSuperButton* Button1() const { return button1_; }
 
-    void FormShow();
-    void FormClose();
+    void FormShow() override;
+    void FormClose() override;
     void Edit1Change();
     void RadioButton1Click();
     void RadioButton2Click();
     void Button1Click();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

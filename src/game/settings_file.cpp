@@ -1,12 +1,9 @@
 #include "game/settings_file.h"
 
-#include "build_settings.h"
-#include "online/countries.h"
+#include "core/countries.h"
 #include "platform/ansi_text.h"
 #include "platform/files.h"
-#include "ui/cipher.h"
-#include "ui/path_list.h"
-#include "ui/words.h"
+#include "state/language.h"
 
 #include <QFile>
 
@@ -17,10 +14,6 @@ namespace {
 constexpr int LineCount = 16;
 const QChar SmallEm(0x043C);  // "м": male
 const QChar SmallZhe(0x0436); // "ж": female
-
-QString Decipher(const std::string& enciphered) {
-    return FromAnsi(CipherDecode(enciphered, kEndpointKey));
-}
 
 // The file's lines as bytes, ended by CR LF (or LF alone); a last line without an end counts.
 std::vector<std::string> ReadLines(const QString& path) {
@@ -46,13 +39,13 @@ std::vector<std::string> ReadLines(const QString& path) {
 }
 
 // Steps through the value lines; returns at the first line that ends the reading.
-void ReadValues(const std::vector<std::string>& lines, Settings& s) {
+void ReadValues(const std::vector<std::string>& lines, Settings& s, std::uint8_t& language) {
     auto line = [&lines](int number) { return FromAnsi(lines[size_t(number - 1)]); };
 
     const QString flags = line(2);
     if (flags.size() < 4)
         return;
-    s.Language = flags[0] == QLatin1Char('1') ? 1 : 0;
+    language = flags[0] == QLatin1Char('1') ? 1 : 0;
     s.Registered = flags[1] == QLatin1Char('R');
     s.Liked = flags[2] == QLatin1Char('L');
     s.PlayerIsMale = flags[3] == SmallEm;
@@ -93,48 +86,21 @@ void ReadValues(const std::vector<std::string>& lines, Settings& s) {
 
 } // namespace
 
-Settings::Settings()
-    : WorldTopTenAddress(kWorldTopTenAddressEnc), StatAddress(kStatAddressEnc),
-      ClubAddress(kClubAddressEnc) {}
-
-Settings ReadSettingsFile(const QString& path) {
+Settings ReadSettingsFile(const QString& path, std::uint8_t* language) {
     Settings s;
+    std::uint8_t readLanguage = 0;
     const std::vector<std::string> lines = ReadLines(path);
     // A short file is not used at all.
     if (lines.size() >= LineCount)
-        ReadValues(lines, s);
-    s.WorldTopTenAddressPlain = Decipher(s.WorldTopTenAddress);
-    s.StatAddressPlain = Decipher(s.StatAddress);
+        ReadValues(lines, s, readLanguage);
+    if (language)
+        *language = readLanguage;
     return s;
 }
 
-void ConsultPathList(Settings& s, std::string_view pathListAddressEnc) {
-    const QString worldTopTen = PathListWorldTopTen(pathListAddressEnc);
-    if (worldTopTen == QLatin1String("pause")) {
-        s.WorldTopTenOpen = false;
-    } else {
-        s.WorldTopTenOpen = true;
-        // An empty entry would blank the address, and with it the settings lines after it at
-        // the next start: it keeps the address like "old".
-        if (worldTopTen != QLatin1String("old") && !worldTopTen.isEmpty()) {
-            s.WorldTopTenAddress = ToAnsi(worldTopTen);
-            s.WorldTopTenAddressPlain = Decipher(s.WorldTopTenAddress);
-        }
-    }
-    const QString stat = PathListStat(pathListAddressEnc);
-    if (!stat.isEmpty()) {
-        s.StatAddress = ToAnsi(stat);
-        s.StatAddressPlain = Decipher(s.StatAddress);
-    }
-    s.ClubAddress = kClubAddressEnc;
-    const QString club = PathListClub(pathListAddressEnc);
-    if (!club.isEmpty())
-        s.ClubAddress = ToAnsi(club);
-}
-
-bool WriteSettingsFile(const QString& path, const Settings& s) {
+bool WriteSettingsFile(const QString& path, const Settings& s, std::uint8_t language) {
     QString flags = QStringLiteral("0##") + SmallZhe;
-    if (s.Language == 1)
+    if (language == 1)
         flags[0] = QLatin1Char('1');
     if (s.Registered)
         flags[1] = QLatin1Char('R');
@@ -172,14 +138,12 @@ bool WriteSettingsFile(const QString& path, const Settings& s) {
 }
 
 Settings ReadSettings() {
-    Settings s = ReadSettingsFile(ProgramFolder() + SettingsFileName);
-    ConsultPathList(s, kPathListAddressEnc);
-    SetLanguageIndex(s.Language);
+    std::uint8_t language = 0;
+    Settings s = ReadSettingsFile(ProgramFolder() + SettingsFileName, &language);
+    SetLanguageIndex(language);
     return s;
 }
 
 void WriteSettings(const Settings& settings) {
-    Settings current = settings;
-    current.Language = LanguageIndex();
-    WriteSettingsFile(ProgramFolder() + SettingsFileName, current);
+    WriteSettingsFile(ProgramFolder() + SettingsFileName, settings, LanguageIndex());
 }

@@ -1,19 +1,19 @@
 #include "game/side_panel.h"
 
 #include "build_settings.h"
-#include "game/main_window.h"
-#include "game/program_state.h"
+#include "core/cipher.h"
+#include "core/random.h"
 #include "platform/ansi_text.h"
 #include "platform/files.h"
 #include "platform/gif_player.h"
 #include "platform/http_client.h"
 #include "platform/modal.h"
 #include "platform/picture_box.h"
-#include "platform/random.h"
 #include "platform/shell.h"
-#include "ui/cipher.h"
+#include "state/program_state.h"
 #include "ui/media.h"
 #include "ui/notice_window.h"
+#include "ui/sounds.h"
 #include "ui/words.h"
 
 namespace {
@@ -21,7 +21,7 @@ namespace {
 const QColor Maroon(128, 0, 0);
 
 void Click() {
-    PlayResourceSound(QStringLiteral("WZv2"));
+    PlayClickSound();
 }
 
 void DrawIcon(PictureBox* icon, const QString& resource) {
@@ -44,11 +44,6 @@ QString QuotedProductName() {
 }
 
 } // namespace
-
-SidePanelControls SidePanelControls::Of(const TForm1& form) {
-    return {form.ImName(),  form.ImageWT(), form.ImageAn(),  form.ImageGP(), form.ImageSt(),
-            form.ImageHp(), form.ImAc(),    form.RxGIFAn1(), form.RxGIFAn2()};
-}
 
 SidePanel::SidePanel(const SidePanelControls& controls, ProgramState& program, QObject* parent)
     : QObject(parent), c_(controls), program_(program) {
@@ -121,7 +116,7 @@ void SidePanel::ShowChampionScroll(bool playerIsMale, const QString& name,
         if (icon)
             icon->update();
 
-    ShowAccountLamp(clubState_ ? clubState_() : 1);
+    ShowAccountLamp(program_.Club.ClubState);
 }
 
 void SidePanel::ShowAccountLamp(std::uint8_t clubState) {
@@ -139,11 +134,8 @@ void SidePanel::ShowAccountLamp(std::uint8_t clubState) {
 
 void SidePanel::ImageWTClick() {
     Click();
-    if (worldTopTenOpen_ && worldTopTenOpen_()) {
-        if (openWorldTopTen_)
-            openWorldTopTen_();
+    if (program_.WorldTopTenOpen)
         return;
-    }
     Modal::MessageBox(W(WTopTenUnavailable));
 }
 
@@ -184,8 +176,6 @@ void SidePanel::ImageGPClick() {
 
 void SidePanel::ImageStClick() {
     Click();
-    if (openStatistics_)
-        openStatistics_();
 }
 
 void SidePanel::ImageHpClick() {
@@ -197,7 +187,20 @@ void SidePanel::ImageHpClick() {
 void SidePanel::ImAcClick() {
     Click();
     program_.OpenedAtNewGame = false;
-    if (openAccount_)
-        openAccount_();
-    ShowAccountLamp(clubState_ ? clubState_() : 1);
+    ShowAccountLamp(program_.Club.ClubState);
+}
+
+void SidePanel::ApplyLanguageTexts() {
+    auto setHint = [](PictureBox* icon, const QString& hint) {
+        if (icon)
+            icon->SetHint(hint);
+    };
+    const QString quote = QStringLiteral("\"");
+    setHint(c_.ImageWT, QStringLiteral("World Top Ten"));
+    // The download is the English-named package in both languages.
+    setHint(c_.ImageAn, W(WDownload) + QStringLiteral(" ") + quote + W(WProductName, 0) +
+                            QStringLiteral(".apk") + quote);
+    setHint(c_.ImageGP, quote + W(WProductName) + quote + W(WOn) + QStringLiteral("Google Play!"));
+    setHint(c_.ImageSt, W(WStatistics));
+    setHint(c_.ImageHp, W(WHelp));
 }

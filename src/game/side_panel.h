@@ -6,11 +6,9 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 
 class GifPlayer;
 class PictureBox;
-class TForm1;
 struct ProgramState;
 
 struct SidePanelControls {
@@ -23,8 +21,6 @@ struct SidePanelControls {
     PictureBox* ImAc = nullptr;
     GifPlayer* RxGIFAn1 = nullptr; // male figure
     GifPlayer* RxGIFAn2 = nullptr; // female figure
-
-    static SidePanelControls Of(const TForm1& form);
 };
 
 class SidePanel : public QObject {
@@ -41,20 +37,10 @@ public:
     QString DownloadLink() const { return downloadLink_; }
     QString StoreLink() const { return storeLink_; }
 
-    // Sources of values held elsewhere (settings, club state).
-    void SetWorldTopTenOpen(std::function<bool()> source) { worldTopTenOpen_ = std::move(source); }
-    void SetClubState(std::function<std::uint8_t()> source) { clubState_ = std::move(source); }
-    // Windows of their own, opened modally by the icons.
-    void SetWorldTopTenCommand(std::function<void()> command) {
-        openWorldTopTen_ = std::move(command);
-    }
-    void SetStatisticsCommand(std::function<void()> command) {
-        openStatistics_ = std::move(command);
-    }
-    void SetAccountCommand(std::function<void()> command) { openAccount_ = std::move(command); }
-
     void ShowChampionScroll(bool playerIsMale, const QString& name, const QString& scoreText);
     void ShowAccountLamp(std::uint8_t clubState);
+    // The icons' hints in the current language.
+    void ApplyLanguageTexts();
     // The font height at which the scroll shows the name within 100 pixels.
     int ScrollNameHeight(const QString& name) const;
 
@@ -76,9 +62,4 @@ private:
     ProgramState& program_;
     QString downloadLink_;
     QString storeLink_;
-    std::function<bool()> worldTopTenOpen_;
-    std::function<std::uint8_t()> clubState_;
-    std::function<void()> openWorldTopTen_;
-    std::function<void()> openStatistics_;
-    std::function<void()> openAccount_;
 };

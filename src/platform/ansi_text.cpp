@@ -1,6 +1,6 @@
 #include "platform/ansi_text.h"
 
-#include "platform/cp1251.h"
+#include "core/cp1251.h"
 
 QString FromAnsi(const std::string& bytes) {
     return QString::fromStdString(Cp1251ToUtf8(bytes));

@@ -1,23 +1,22 @@
 #include "ui/about_window.h"
 
 #include "build_settings.h"
+#include "core/cipher.h"
+#include "core/random.h"
 #include "platform/ansi_text.h"
 #include "platform/click_label.h"
 #include "platform/fonts.h"
 #include "platform/gif_player.h"
 #include "platform/modal.h"
 #include "platform/picture_box.h"
-#include "platform/random.h"
 #include "platform/shell.h"
-#include "ui/cipher.h"
 #include "ui/media.h"
 #include "ui/skinned_button.h"
+#include "ui/sounds.h"
 #include "ui/words.h"
 
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QUrl>
 
 #include <functional>
@@ -57,11 +56,7 @@ ClickLabel* MakeLink(QWidget* parent, const QRect& geometry, const QColor& color
 
 } // namespace
 
-TFormAbout::TFormAbout(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
-    setFixedSize(436, 395);
+TFormAbout::TFormAbout(QWidget* parent) : DialogBase(parent, 436, 395) {
 
     image1_ = new PictureBox(this);
     image1_->setGeometry(64, 5, 48, 48);
@@ -105,17 +100,7 @@ TFormAbout::TFormAbout(QWidget* parent)
     bevel->setGeometry(0, 58, 435, 2);
     bevel->setFrameStyle(QFrame::HLine | QFrame::Sunken);
 
-    button1_ = new TZarnSuperButton(this);
-    button1_->setGeometry(180, 340, 250, 45);
-    button1_->setText(QStringLiteral("Ok"));
-    button1_->setCursor(Qt::PointingHandCursor);
-    ApplySkin(button1_, NavyOkSkin);
-    connect(button1_, &QPushButton::clicked, this, [this] { Button1Click(); });
-}
-
-void TFormAbout::showEvent(QShowEvent* event) {
-    FormShow();
-    QDialog::showEvent(event);
+    button1_ = AddOkButton({180, 340, 250, 45});
 }
 
 void TFormAbout::FormShow() {
@@ -157,18 +142,13 @@ void TFormAbout::FormShow() {
     labelSite_->setText(Decipher(Rng::Random(2) == 0 ? kSiteAddress1Enc : kSiteAddress2Enc));
 }
 
-void TFormAbout::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.drawImage(0, 0, DialogBackground());
-}
-
 void TFormAbout::LabelSiteClick() {
-    PlayResourceSound(QStringLiteral("WZv2"));
+    PlayClickSound();
     OpenWebAddress(labelSite_->text());
 }
 
 void TFormAbout::LabelMailClick() {
-    PlayResourceSound(QStringLiteral("WZv2"));
+    PlayClickSound();
     const QString address =
         QStringLiteral("mailto:") + labelMail_->text() + QStringLiteral("?subject=") +
         QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(kMailSubject))) +
@@ -178,24 +158,10 @@ void TFormAbout::LabelMailClick() {
 }
 
 void TFormAbout::Button1Click() {
-    PlayResourceSound(QStringLiteral("WZv2"));
-    close();
-}
-
-void TFormAbout::closeEvent(QCloseEvent* event) {
-    FormClose();
-    QDialog::closeEvent(event);
+    OkClick();
 }
 
 void TFormAbout::FormClose() {
     rxGIFAn1_->Stop();
     rxGIFAn2_->Stop();
-}
-
-void TFormAbout::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The about window: version, release date, credits, the official site and a mail link.
 
-#include <QDialog>
+#include "ui/dialog_base.h"
 
 class GifPlayer;
 class PictureBox;
@@ -9,7 +9,7 @@ class QFrame;
 class QLabel;
 class TZarnSuperButton;
 
-class TFormAbout : public QDialog {
+class TFormAbout : public DialogBase {
     Q_OBJECT
 public:
     explicit TFormAbout(QWidget* parent = nullptr);
@@ -31,17 +31,11 @@ public:
     GifPlayer* RxGIFAn2() const { return rxGIFAn2_; }
     TZarnSuperButton* Button1() const { return button1_; }
 
-    void FormShow();
-    void FormClose();
+    void FormShow() override;
+    void FormClose() override;
     void Button1Click();
     void LabelSiteClick();
     void LabelMailClick();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     PictureBox* image1_ = nullptr;

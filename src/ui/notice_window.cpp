@@ -6,8 +6,6 @@
 #include "platform/shell.h"
 #include "ui/media.h"
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -28,13 +26,10 @@ QLabel* MakeLabel(QWidget* parent, int left, int top) {
 
 TFormLink::TFormLink(const QString& text1, const QString& text2, const QString& link,
                      QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
-      text1_(text1), text2_(text2), link_(link) {
+    : DialogBase(parent, NarrowWidth, ClientHeight, {Background::None, true, true}), text1_(text1),
+      text2_(text2), link_(link) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Attention"));
-    setFixedSize(NarrowWidth, ClientHeight);
 
     image1_ = new PictureBox(this);
     image1_->setGeometry(5, 5, 48, 48);
@@ -63,11 +58,6 @@ TFormLink::TFormLink(const QString& text1, const QString& text2, const QString& 
     connect(button1_, &QPushButton::clicked, this, [this] { Button1Click(); });
 }
 
-void TFormLink::showEvent(QShowEvent* event) {
-    FormShow();
-    QDialog::showEvent(event);
-}
-
 void TFormLink::FormShow() {
     if (text1_.size() > WideAbove || text2_.size() > WideAbove || link_.size() > WideAbove) {
         setFixedSize(WideWidth, ClientHeight);
@@ -90,15 +80,7 @@ void TFormLink::Button1Click() {
     close();
 }
 
-void TFormLink::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 void ShowNotice(const QString& text1, const QString& text2, const QString& link) {
-    auto* window = new TFormLink(text1, text2, link, QApplication::activeWindow());
+    auto* window = new TFormLink(text1, text2, link, DialogBase::MainWindow());
     Modal::Run(window);
 }

@@ -2,14 +2,15 @@
 // The notice window through which the program tells the user something: one or two texts and
 // an optional link that opens in the browser.
 
-#include <QDialog>
+#include "ui/dialog_base.h"
+
 #include <QString>
 
 class PictureBox;
 class QLabel;
 class QPushButton;
 
-class TFormLink : public QDialog {
+class TFormLink : public DialogBase {
     Q_OBJECT
 public:
     static constexpr int NarrowWidth = 400;
@@ -25,13 +26,9 @@ public:
     QLabel* Label3() const { return label3_; }
     QPushButton* Button1() const { return button1_; }
 
-    void FormShow();
+    void FormShow() override;
     void Label3Click();
     void Button1Click();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QString text1_;
@@ -44,6 +41,7 @@ private:
     QPushButton* button1_ = nullptr;
 };
 
-// Shows the texts in a new notice window, modally; the window is destroyed when closed.
+// Shows the texts in a new notice window, modally, centred on the main window; the window is
+// destroyed when closed.
 void ShowNotice(const QString& text1, const QString& text2 = QString(),
                 const QString& link = QString());

@@ -2,18 +2,18 @@
 
 #include "platform/fonts.h"
 #include "platform/picture_box.h"
-#include "platform/sound.h"
+#include "platform/resources.h"
+#include "state/program_state.h"
 #include "ui/language.h"
 #include "ui/media.h"
 #include "ui/skinned_button.h"
+#include "ui/sounds.h"
 #include "ui/words.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QGroupBox>
-#include <QKeyEvent>
-#include <QPainter>
 #include <QRadioButton>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -27,11 +27,8 @@ QFont ComicSans(int height, bool bold = false) {
 
 } // namespace
 
-TFormOpt::TFormOpt(QWidget* mainWindow)
-    : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      mainWindow_(mainWindow) {
-    setFixedSize(300, 180);
+TFormOpt::TFormOpt(ProgramState& program, QWidget* mainWindow)
+    : DialogBase(mainWindow, 300, 180), program_(program) {
     setWindowTitle(W(WOptions));
 
     Image1 = new PictureBox(this);
@@ -60,12 +57,8 @@ TFormOpt::TFormOpt(QWidget* mainWindow)
             RadioGroup1Click();
     });
 
-    Button1 = new TZarnSuperButton(this);
-    Button1->setGeometry(5, 125, 290, 45);
-    Button1->setText(QStringLiteral("Ok"));
+    Button1 = AddOkButton({5, 125, 290, 45});
     Button1->setFont(ComicSans(16));
-    ApplySkin(Button1, NavyOkSkin);
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 }
 
 int TFormOpt::ItemIndex() const {
@@ -99,46 +92,28 @@ void TFormOpt::FormShow() {
     setWindowTitle(W(WOptions));
 }
 
-void TFormOpt::FormPaint() {
-    QPainter painter(this);
-    painter.drawImage(0, 0, DialogBackground());
-}
-
 void TFormOpt::RadioGroup1Click() {
-    if (!introShown_ || introShown_())
-        PlayResourceSound(QStringLiteral("WZv2"));
-    SetLanguageIndex(static_cast<std::uint8_t>(std::max(ItemIndex(), 0)));
-    ApplyLanguage();
+    if (program_.IntroShown)
+        PlayClickSound();
+    SwitchLanguage(static_cast<std::uint8_t>(std::max(ItemIndex(), 0)));
 }
 
 void TFormOpt::Button1Click() {
-    PlayResourceSound(QStringLiteral("WZv2"));
-    close();
+    OkClick();
 }
 
-void TFormOpt::FormKeyPress(char16_t key) {
-    if (key == 27)
-        close();
+void TFormOpt::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        ApplyLanguageTexts();
+    DialogBase::changeEvent(event);
 }
 
-void TFormOpt::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (mainWindow_) {
-        const QRect owner = mainWindow_->frameGeometry();
-        const QRect own = frameGeometry();
-        move(owner.center() - QPoint(own.width() / 2, own.height() / 2));
-    }
-    FormShow();
-}
-
-void TFormOpt::paintEvent(QPaintEvent*) {
-    FormPaint();
-}
-
-void TFormOpt::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        FormKeyPress(27);
-        return;
-    }
-    QDialog::keyPressEvent(event);
+void TFormOpt::ApplyLanguageTexts() {
+    DrawOverBackground(*Image1, DialogBackground(),
+                       PngResourceImage(LanguageIndex() == 0 ? QStringLiteral("FlagEng")
+                                                             : QStringLiteral("FlagRus")));
+    Image1->update();
+    setWindowTitle(W(WOptions));
+    RadioGroup1->setTitle(W(WLanguage));
+    SetItems(W(WEnglish), W(WRussian));
 }

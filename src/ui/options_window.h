@@ -1,21 +1,20 @@
 #pragma once
 // The options window: the language choice, applied at once.
 
-#include <QDialog>
-
-#include <functional>
+#include "ui/dialog_base.h"
 
 class PictureBox;
 class QButtonGroup;
 class QGroupBox;
 class QRadioButton;
 class TZarnSuperButton;
+struct ProgramState;
 
-class TFormOpt : public QDialog {
+class TFormOpt : public DialogBase {
     Q_OBJECT
 public:
-    // mainWindow: the window this one is centred on.
-    explicit TFormOpt(QWidget* mainWindow = nullptr);
+    // mainWindow: the window this one belongs to.
+    explicit TFormOpt(ProgramState& program, QWidget* mainWindow = nullptr);
 
     PictureBox* Image1 = nullptr;     // flag of the current language
     QGroupBox* RadioGroup1 = nullptr; // the language
@@ -28,23 +27,17 @@ public:
     QString ItemText(int index) const;
     void SetItems(const QString& first, const QString& second);
 
-    // Whether the main window has left its intro; a choice made before is silent.
-    void SetIntroShown(std::function<bool()> introShown) { introShown_ = std::move(introShown); }
-
-    void FormShow();
-    void FormPaint();
+    void FormShow() override;
     void RadioGroup1Click();
     void Button1Click();
-    void FormKeyPress(char16_t key);
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
-    QWidget* mainWindow_ = nullptr;
+    void ApplyLanguageTexts();
+
+    ProgramState& program_;
     QButtonGroup* items_ = nullptr;
     QRadioButton* radio_[2] = {};
-    std::function<bool()> introShown_;
 };

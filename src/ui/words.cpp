@@ -1,19 +1,7 @@
 #include "ui/words.h"
 
-namespace {
-std::uint8_t currentLanguage = 0;
-}
-
-std::uint8_t LanguageIndex() {
-    return currentLanguage;
-}
-
-void SetLanguageIndex(std::uint8_t language) {
-    currentLanguage = language == 1 ? 1 : 0;
-}
-
 QString W(const Word& word) {
-    return W(word, currentLanguage);
+    return W(word, LanguageIndex());
 }
 
 QString W(const Word& word, std::uint8_t language) {

@@ -2,6 +2,8 @@
 // The word table: every text that changes with the language, English and Russian. Code names
 // the entry it needs; the entries are never looked up by number.
 
+#include "state/language.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -16,11 +18,6 @@ struct Word {
         return language == 0 ? en : ru;
     }
 };
-
-// 0 English, 1 Russian; English until the settings say otherwise.
-std::uint8_t LanguageIndex();
-// Stores 1 for 1 and 0 for anything else, so no other value can ever be read back.
-void SetLanguageIndex(std::uint8_t language);
 
 // The entry's text in the current language.
 QString W(const Word& word);

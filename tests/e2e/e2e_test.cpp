@@ -2,11 +2,11 @@
 // reference server, started as its own process on a free loopback port.
 
 #include "build_settings.h"
-#include "online/answers.h"
+#include "core/answers.h"
+#include "core/cipher.h"
+#include "online/path_list.h"
 #include "platform/ansi_text.h"
 #include "platform/http_client.h"
-#include "ui/cipher.h"
-#include "ui/path_list.h"
 
 #include <QFile>
 #include <QProcess>

@@ -110,8 +110,9 @@ protected:
         });
         window.SetScore(1234);
     }
-    Settings settings;
-    TFormName window{settings};
+    ProgramState program;
+    Settings& settings = program.SettingsValues;
+    TFormName window{program};
     std::vector<ScrollCall> calls;
 };
 

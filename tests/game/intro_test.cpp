@@ -64,7 +64,7 @@ protected:
         sprites = PngResourceImage(QStringLiteral("Sprites"));
         texts = {QStringLiteral("ZENTIRO"), IntroDateLine(0), IntroCreditLine(0),
                  QStringLiteral("V 2.2")};
-        DrawIntro(0, texts, *imageZ, window, sprites, state);
+        DrawIntro(IntroMode::Whole, texts, *imageZ, window, sprites, state);
     }
     bool BandHas(const QColor& colour) const {
         const QImage& picture = imageZ->Picture();
@@ -98,7 +98,7 @@ TEST_F(IntroDrawing, FirstDrawingFillsTheWindow) {
 }
 
 TEST_F(IntroDrawing, TicksColourTheTitleAndMoveTheSprites) {
-    DrawIntro(1, texts, *imageZ, window, sprites, state);
+    DrawIntro(IntroMode::Tick, texts, *imageZ, window, sprites, state);
     // The first letter takes slot 14 (maroon), the second slot 13 (light blue).
     EXPECT_TRUE(BandHas(QColor(128, 0, 0)));
     EXPECT_TRUE(BandHas(QColor(64, 128, 255)));
@@ -111,15 +111,15 @@ TEST_F(IntroDrawing, TicksColourTheTitleAndMoveTheSprites) {
     EXPECT_EQ(picture.pixelColor(107, 76), QColor(192, 192, 192));
 
     for (int i = 1; i < 10; ++i)
-        DrawIntro(1, texts, *imageZ, window, sprites, state);
+        DrawIntro(IntroMode::Tick, texts, *imageZ, window, sprites, state);
     EXPECT_EQ(state.colours[0], QColor(0, 0, 255));
-    DrawIntro(1, texts, *imageZ, window, sprites, state);
+    DrawIntro(IntroMode::Tick, texts, *imageZ, window, sprites, state);
     EXPECT_TRUE(BandHas(QColor(0, 0, 255))); // slot 14 now blue, the first letter's colour
 }
 
 TEST_F(IntroDrawing, LongTitlesStayInsideTheInnerFrame) {
     texts.title = QStringLiteral("ZENTIROZENTIRO");
-    DrawIntro(1, texts, *imageZ, window, sprites, state);
+    DrawIntro(IntroMode::Tick, texts, *imageZ, window, sprites, state);
     const QImage& picture = imageZ->Picture();
     int left = 700, right = 0;
     for (int y = 127; y < 189; ++y)

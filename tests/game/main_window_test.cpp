@@ -1,7 +1,11 @@
 #include "window_fixture.h"
 
+#include "game/settings_file.h"
+#include "platform/files.h"
+
 #include <QApplication>
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <random>
@@ -417,9 +421,11 @@ TEST_F(WindowTest, FullBoardRefusesClicksUntilNewGame) {
     EXPECT_EQ(form->Game().OccupiedCount, 4);
 }
 
-TEST_F(WindowTest, ClosingRunsTheCloseHandlerAndStopsTheAnimations) {
-    int closed = 0;
-    form->SetCloseHandler([&] { ++closed; });
+TEST_F(WindowTest, ClosingWritesTheSettingsAndStopsTheAnimations) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SetProgramFolder(dir.path());
+    form->Program().SettingsValues.PlayerName = QStringLiteral("Closer");
     form->RxGIFAn1()->LoadFromResource(QStringLiteral("Man"));
     form->RxGIFAn2()->LoadFromResource(QStringLiteral("Woman"));
     form->RxGIFAn1()->Start();
@@ -427,7 +433,8 @@ TEST_F(WindowTest, ClosingRunsTheCloseHandlerAndStopsTheAnimations) {
     ASSERT_TRUE(form->RxGIFAn1()->HasAnimation());
     form->show();
     form->close();
-    EXPECT_EQ(closed, 1);
+    SetProgramFolder(QString());
+    EXPECT_EQ(ReadSettingsFile(dir.filePath(SettingsFileName)).PlayerName, "Closer");
     EXPECT_FALSE(form->RxGIFAn1()->HasAnimation());
     EXPECT_FALSE(form->RxGIFAn2()->HasAnimation());
 }

@@ -1,10 +1,9 @@
 #include "game/settings_file.h"
 
 #include "build_settings.h"
+#include "core/cipher.h"
 #include "platform/ansi_text.h"
 #include "platform/files.h"
-#include "platform/test_http_server.h"
-#include "ui/cipher.h"
 #include "ui/words.h"
 
 #include <QFile>
@@ -16,6 +15,10 @@ namespace {
 
 std::string Enc(const std::string& plain) {
     return CipherEncode(plain, kEndpointKey);
+}
+
+QString Plain(const std::string& enciphered) {
+    return FromAnsi(CipherDecode(enciphered, kEndpointKey));
 }
 
 // The sixteen lines of a complete file, as Windows-1251 bytes.
@@ -129,7 +132,7 @@ TEST_F(SettingsFileTest, ReadsAsFarAsTheFileGoes) {
                   o.sex = "M";
                   o.statPlain = builtInStat;
               })},
-        {"bad sex letter", [](auto& l) { l[13] = "x"; },
+        {"bad sex letter", [](auto& l) { l[13].assign(1, 'x'); },
          with(complete, [](Outcome& o) { o.sex = "M"; })},
         {"empty stat address", [](auto& l) { l[15].clear(); },
          with(complete, [&](Outcome& o) { o.statPlain = builtInStat; })},
@@ -144,9 +147,10 @@ TEST_F(SettingsFileTest, ReadsAsFarAsTheFileGoes) {
             bytes.chop(2);
         WriteBytes(bytes);
 
-        const Settings s = ReadSettingsFile(Path());
+        std::uint8_t language = 9;
+        const Settings s = ReadSettingsFile(Path(), &language);
         const Outcome& e = c.expected;
-        EXPECT_EQ(s.Language, e.language);
+        EXPECT_EQ(language, e.language);
         EXPECT_EQ(s.Registered, e.registered);
         EXPECT_EQ(s.Liked, e.liked);
         EXPECT_EQ(s.PlayerIsMale, e.male);
@@ -155,18 +159,15 @@ TEST_F(SettingsFileTest, ReadsAsFarAsTheFileGoes) {
         EXPECT_EQ(s.Country, e.country);
         EXPECT_EQ(s.City, e.city);
         EXPECT_EQ(s.Sex, e.sex);
-        EXPECT_EQ(s.WorldTopTenAddressPlain, e.worldTopTenPlain);
-        EXPECT_EQ(s.StatAddressPlain, e.statPlain);
-        EXPECT_FALSE(s.WorldTopTenOpen);
+        EXPECT_EQ(Plain(s.WorldTopTenAddress), e.worldTopTenPlain);
+        EXPECT_EQ(Plain(s.StatAddress), e.statPlain);
     }
 }
 
 TEST_F(SettingsFileTest, MissingFileGivesDecipheredDefaults) {
     const Settings s = ReadSettingsFile(dir.filePath("absent.ini"));
     EXPECT_EQ(s.WorldTopTenAddress, std::string(kWorldTopTenAddressEnc));
-    EXPECT_EQ(s.WorldTopTenAddressPlain,
-              FromAnsi(CipherDecode(kWorldTopTenAddressEnc, kEndpointKey)));
-    EXPECT_EQ(s.StatAddressPlain, FromAnsi(CipherDecode(kStatAddressEnc, kEndpointKey)));
+    EXPECT_EQ(s.StatAddress, std::string(kStatAddressEnc));
     EXPECT_TRUE(s.Registered);
     EXPECT_TRUE(s.Liked);
     EXPECT_FALSE(s.PlayerIsMale);
@@ -175,12 +176,13 @@ TEST_F(SettingsFileTest, MissingFileGivesDecipheredDefaults) {
 TEST_F(SettingsFileTest, WritingGivesBackTheSameLines) {
     const QByteArray original = Join(CompleteLines());
     WriteBytes(original);
-    const Settings s = ReadSettingsFile(Path());
+    std::uint8_t language = 0;
+    const Settings s = ReadSettingsFile(Path(), &language);
     // City and nick were cut on reading; everything else comes back byte for byte.
     std::vector<std::string> expected = CompleteLines();
     expected[7] = "LongNickName";
     expected[11] = "Saint-Pete";
-    ASSERT_TRUE(WriteSettingsFile(Path(), s));
+    ASSERT_TRUE(WriteSettingsFile(Path(), s, language));
     EXPECT_EQ(FileBytes(), Join(expected));
 }
 
@@ -189,12 +191,11 @@ TEST_F(SettingsFileTest, SexFlagIsWindows1251OnDisk) {
     s.Registered = false;
     s.Liked = true;
     s.PlayerIsMale = false;
-    ASSERT_TRUE(WriteSettingsFile(Path(), s));
+    ASSERT_TRUE(WriteSettingsFile(Path(), s, 0));
     EXPECT_EQ(FileBytes().split('\n').value(1), QByteArray("0#L\xE6\r"));
 
     s.PlayerIsMale = true;
-    s.Language = 1;
-    ASSERT_TRUE(WriteSettingsFile(Path(), s));
+    ASSERT_TRUE(WriteSettingsFile(Path(), s, 1));
     const QList<QByteArray> lines = FileBytes().split('\n');
     EXPECT_EQ(lines.value(1), QByteArray("1#L\xEC\r"));
     EXPECT_EQ(lines.size(), 17); // sixteen lines, each ended by CR LF
@@ -215,68 +216,9 @@ TEST_F(SettingsFileTest, ProgramFileUsesCurrentLanguage) {
 TEST_F(SettingsFileTest, FailedWriteKeepsTheOldFile) {
     WriteBytes(Join(CompleteLines()));
     SetWriteFaultForTests(true);
-    EXPECT_FALSE(WriteSettingsFile(Path(), Settings()));
+    EXPECT_FALSE(WriteSettingsFile(Path(), Settings(), 0));
     SetWriteFaultForTests(false);
     EXPECT_EQ(FileBytes(), Join(CompleteLines()));
-}
-
-class SettingsPathListTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        server.Get("/paths.txt", [this](const httplib::Request&, httplib::Response& res) {
-            std::lock_guard lock(mutex);
-            res.set_content(document, "text/plain");
-        });
-        server.Start();
-    }
-    void Serve(const std::string& text) {
-        std::lock_guard lock(mutex);
-        document = text;
-    }
-    std::string Address() const { return Enc(server.Url("/paths.txt").toStdString()); }
-
-    TestHttpServer server;
-    std::mutex mutex;
-    std::string document;
-};
-
-TEST_F(SettingsPathListTest, PathListPausesOrMovesTheServices) {
-    Settings s;
-    s.ClubAddress = "stale";
-    Serve("WTGamesPatt=" + Enc("http://moved/wtt") + "#StatPath=" + Enc("http://moved/stat") +
-          "#AccPath=CLUB#");
-    ConsultPathList(s, Address());
-    EXPECT_TRUE(s.WorldTopTenOpen);
-    EXPECT_EQ(s.WorldTopTenAddressPlain, "http://moved/wtt");
-    EXPECT_EQ(s.WorldTopTenAddress, Enc("http://moved/wtt"));
-    EXPECT_EQ(s.StatAddressPlain, "http://moved/stat");
-    EXPECT_EQ(s.ClubAddress, "CLUB");
-
-    Serve("WTGamesPause WTGamesPatt=x#");
-    ConsultPathList(s, Address());
-    EXPECT_FALSE(s.WorldTopTenOpen);
-    EXPECT_EQ(s.WorldTopTenAddressPlain, "http://moved/wtt");
-    EXPECT_EQ(s.ClubAddress, std::string(kClubAddressEnc));
-
-    // Empty entries keep the addresses: an empty line 6 would cut the next reading short.
-    Serve("WTGamesPatt=#StatPath=#AccPath=#");
-    ConsultPathList(s, Address());
-    EXPECT_TRUE(s.WorldTopTenOpen);
-    EXPECT_EQ(s.WorldTopTenAddress, Enc("http://moved/wtt"));
-    EXPECT_EQ(s.WorldTopTenAddressPlain, "http://moved/wtt");
-    EXPECT_EQ(s.StatAddressPlain, "http://moved/stat");
-    EXPECT_EQ(s.ClubAddress, std::string(kClubAddressEnc));
-}
-
-TEST_F(SettingsPathListTest, UnreachablePathListKeepsTheAddressesOpen) {
-    Settings s;
-    const Settings before = s;
-    s.ClubAddress = "stale";
-    ConsultPathList(s, Enc(UnreachableUrl("/paths.txt").toStdString()));
-    EXPECT_TRUE(s.WorldTopTenOpen);
-    EXPECT_EQ(s.WorldTopTenAddress, before.WorldTopTenAddress);
-    EXPECT_EQ(s.StatAddress, before.StatAddress);
-    EXPECT_EQ(s.ClubAddress, std::string(kClubAddressEnc));
 }
 
 } // namespace

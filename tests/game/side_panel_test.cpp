@@ -1,18 +1,18 @@
 #include "game/side_panel.h"
 
 #include "build_settings.h"
-#include "game/program_state.h"
+#include "core/cipher.h"
+#include "core/random.h"
 #include "platform/ansi_text.h"
 #include "platform/canvas.h"
 #include "platform/files.h"
 #include "platform/gif_player.h"
 #include "platform/modal.h"
 #include "platform/picture_box.h"
-#include "platform/random.h"
 #include "platform/shell.h"
 #include "platform/sound.h"
 #include "platform/test_http_server.h"
-#include "ui/cipher.h"
+#include "state/program_state.h"
 #include "ui/notice_window.h"
 #include "ui/words.h"
 
@@ -48,7 +48,6 @@ protected:
         controls.RxGIFAn2->setGeometry(545, 260, 143, 143);
         window.show();
         panel = std::make_unique<SidePanel>(controls, program);
-        panel->SetClubState([this] { return clubState; });
         Modal::ClearHistory();
         ClearOpenedAddresses();
         ClearStartedSounds();
@@ -74,7 +73,6 @@ protected:
     QWidget window;
     SidePanelControls controls;
     ProgramState program;
-    std::uint8_t clubState = 1;
     std::unique_ptr<SidePanel> panel;
 };
 
@@ -138,21 +136,16 @@ TEST_F(SidePanelTest, AccountLampFollowsTheClubState) {
     }
 }
 
-TEST_F(SidePanelTest, WorldTopTenIconOpensOrExplains) {
-    bool open = false;
-    int opened = 0;
-    panel->SetWorldTopTenOpen([&open] { return open; });
-    panel->SetWorldTopTenCommand([&opened] { ++opened; });
-
+TEST_F(SidePanelTest, WorldTopTenIconExplainsAPause) {
+    program.WorldTopTenOpen = false;
     QTest::mouseClick(controls.ImageWT, Qt::LeftButton);
-    EXPECT_EQ(opened, 0);
     ASSERT_EQ(Modal::History().size(), 1u);
     EXPECT_EQ(Modal::History()[0].kind, "message");
     EXPECT_EQ(Modal::History()[0].text, "World Top Ten Tournament is temporarily unavailable");
 
-    open = true;
+    program.WorldTopTenOpen = true;
     QTest::mouseClick(controls.ImageWT, Qt::LeftButton);
-    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(Modal::History().size(), 1u);
     EXPECT_EQ(StartedSounds(), (QStringList{"WZv2", "WZv2"}));
 }
 
@@ -209,13 +202,11 @@ TEST(SidePanelDownload, ProposedNameAndFilter) {
     EXPECT_EQ(SidePanel::DownloadFilter("http://h/dir/Zentiro.apk"), "apk|*.apk|");
 }
 
-TEST_F(SidePanelTest, AccountIconOpensTheAccountAndRedrawsTheLamp) {
+TEST_F(SidePanelTest, AccountIconRedrawsTheLampFromTheClubState) {
     program.OpenedAtNewGame = true;
-    panel->SetAccountCommand([this] {
-        EXPECT_FALSE(program.OpenedAtNewGame);
-        clubState = 3;
-    });
+    program.Club.ClubState = ClubValues::RatedPlay;
     QTest::mouseClick(controls.ImAc, Qt::LeftButton);
+    EXPECT_FALSE(program.OpenedAtNewGame);
     EXPECT_EQ(controls.ImAc->Hint(), W(WGameOnRating));
     EXPECT_EQ(StartedSounds(), QStringList{"WZv2"});
 }

@@ -1,11 +1,11 @@
 #pragma once
 // A fresh main window past its intro, with helpers to lay out boards and read the pictures.
 
+#include "core/random.h"
 #include "game/board_view.h"
 #include "game/main_window.h"
 #include "platform/pacing.h"
 #include "platform/picture_box.h"
-#include "platform/random.h"
 #include "platform/resources.h"
 #include "platform/sound.h"
 

@@ -1,7 +1,7 @@
+#include "core/random.h"
 #include "platform/modal.h"
 #include "platform/pacing.h"
 #include "platform/picture_box.h"
-#include "platform/random.h"
 #include "platform/shell.h"
 
 #include <QDialog>

@@ -1,5 +1,5 @@
+#include "core/cp1251.h"
 #include "platform/ansi_text.h"
-#include "platform/cp1251.h"
 #include "platform/files.h"
 
 #include <QDir>
@@ -22,7 +22,7 @@ TEST(AnsiTextTest, RoundTripsRussianAndLatin) {
 
 TEST(AnsiTextTest, UnmappableCharactersBecomeQuestionMarks) {
     EXPECT_EQ(ToAnsi(QString::fromUtf8("a€b")), std::string("a\x88"
-                                                             "b"));
+                                                            "b"));
     EXPECT_EQ(ToAnsi(QString::fromUtf8("a漢b😀c")), "a?b?c");
 }
 

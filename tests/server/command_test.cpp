@@ -1,9 +1,9 @@
 // The executable's sub-commands and its start and stop.
 #include "build_settings.h"
+#include "core/answers.h"
+#include "core/cipher.h"
 #include "http_server.h"
-#include "online/answers.h"
 #include "services.h"
-#include "ui/cipher.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

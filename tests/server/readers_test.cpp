@@ -1,7 +1,7 @@
 // The game's answer readers take the server's answers apart as the club requests expect.
 #include "server_fixture.h"
 
-#include "online/answers.h"
+#include "core/answers.h"
 
 namespace zentiro::test {
 namespace {

@@ -1,7 +1,7 @@
 #include "server_fixture.h"
 
-#include "club/rating.h"
-#include "online/answers.h"
+#include "core/answers.h"
+#include "core/rating.h"
 
 #include <httplib.h>
 

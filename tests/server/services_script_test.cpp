@@ -1,7 +1,7 @@
 // scripts/services brings up the server and the FTP photo upload with the build's settings:
 // a photo stored through the upload account is served at the photo address.
 #include "build_settings.h"
-#include "ui/cipher.h"
+#include "core/cipher.h"
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "server_fixture.h"
 
-#include "online/answers.h"
+#include "core/answers.h"
 
 #include <atomic>
 #include <thread>

@@ -2,13 +2,13 @@
 #include "ui/notice_window.h"
 
 #include "build_settings.h"
+#include "core/cipher.h"
+#include "core/random.h"
 #include "platform/ansi_text.h"
 #include "platform/gif_player.h"
 #include "platform/modal.h"
-#include "platform/random.h"
 #include "platform/shell.h"
 #include "platform/sound.h"
-#include "ui/cipher.h"
 #include "ui/words.h"
 
 #include <QLabel>

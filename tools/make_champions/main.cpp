@@ -4,7 +4,7 @@
 //   make_champions <output file> <distribution label of 3 characters> <name=score> x 10
 
 #include "build_settings_plain.h"
-#include "game/champions_checksum.h"
+#include "core/champions_checksum.h"
 
 #include <charconv>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "game/rules.h"
+#include "core/rules.h"
 
-#include "platform/random.h"
+#include "core/random.h"
 
 #include <algorithm>
 
@@ -141,4 +141,47 @@ std::vector<Cell> ReachableCells(const BoardGrid& board, int col, int row) {
                 StraightPathFree(board, col, row, c, r))
                 cells.push_back({c, r});
     return cells;
+}
+
+bool RemoveRunsAt(GameState& game, int col, int row, TurnView& view) {
+    const RunMarks runs = FindRuns(game.Board, col, row);
+    if (!runs.Qualifies())
+        return false;
+    const bool wasBusy = game.Busy;
+    game.Busy = true;
+    view.RunsFound(runs);
+    const std::vector<Cell> cells = runs.Removed();
+    game.OccupiedCount =
+        static_cast<std::uint8_t>(game.OccupiedCount - ClearRuns(game.Board, runs));
+    game.Score += runs.Points();
+    view.RunsCleared(cells);
+    game.Busy = wasBusy;
+    return true;
+}
+
+void DealTurn(GameState& game, TurnView& view) {
+    do {
+        const int n = DealSize(game.OccupiedCount);
+        game.Busy = true;
+        for (int i = 0; i < n; ++i) {
+            const PickedCell picked = PickFreeCell(game.Board);
+            game.Board(picked.cell.col, picked.cell.row) = picked.piece;
+            view.PieceDealt(picked.cell, picked.piece);
+            ++game.OccupiedCount;
+            RemoveRunsAt(game, picked.cell.col, picked.cell.row, view);
+            view.DealtPieceSettled();
+        }
+        game.Busy = false;
+        view.DealEnded();
+    } while (game.OccupiedCount == 0);
+
+    if (game.OccupiedCount == CellCount)
+        game.GameOver = true;
+}
+
+void FinishMove(GameState& game, Cell from, Cell to, TurnView& view) {
+    game.Board(to.col, to.row) = game.Board(from.col, from.row);
+    game.Board(from.col, from.row) = 0;
+    if (!RemoveRunsAt(game, to.col, to.row, view) || game.OccupiedCount == 0)
+        DealTurn(game, view);
 }

@@ -1,4 +1,4 @@
-#include "ui/cipher.h"
+#include "core/cipher.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "ui/path_list.h"
+#include "online/path_list.h"
 
 #include "build_settings_plain.h"
+#include "core/cipher.h"
 #include "platform/test_http_server.h"
-#include "ui/cipher.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "online/countries.h"
+#include "core/countries.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "online/field_check.h"
+#include "core/field_check.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "club/account_field_check.h"
+#include "core/account_field_check.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ namespace {
 TEST(CheckAccountFieldTest, Table) {
     struct Case {
         std::string text; // Windows-1251
-        int kind;
+        AccountFieldKind kind;
         FieldTextKind kind_;
     };
     const Case cases[] = {

@@ -1,4 +1,4 @@
-#include "club/rating.h"
+#include "core/rating.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "ui/path_list.h"
+#include "online/path_list.h"
 
 #include "build_settings_plain.h"
+#include "core/cipher.h"
 #include "platform/ansi_text.h"
 #include "platform/http_client.h"
-#include "ui/cipher.h"
 
 #include <QStringDecoder>
 

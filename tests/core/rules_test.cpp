@@ -1,6 +1,6 @@
-#include "game/rules.h"
+#include "core/rules.h"
 
-#include "platform/random.h"
+#include "core/random.h"
 
 #include <gtest/gtest.h>
 

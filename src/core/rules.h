@@ -93,3 +93,30 @@ int ClearRuns(BoardGrid& board, const RunMarks& runs);
 
 // Every empty cell the piece at (col, row) may move to.
 std::vector<Cell> ReachableCells(const BoardGrid& board, int col, int row);
+
+// What a window shows of a turn. Each step is called after the state changed; the defaults
+// show nothing.
+class TurnView {
+public:
+    virtual ~TurnView() = default;
+    // A dealt piece is on the board, not yet counted.
+    virtual void PieceDealt(Cell, std::uint8_t) {}
+    // Runs through a cell qualify; their pieces are still on the board.
+    virtual void RunsFound(const RunMarks&) {}
+    // The pieces are off the board, uncounted, and their points added to the score.
+    virtual void RunsCleared(const std::vector<Cell>&) {}
+    // A dealt piece and whatever it removed are done with.
+    virtual void DealtPieceSettled() {}
+    // The last piece of one deal has settled.
+    virtual void DealEnded() {}
+};
+
+// Removes the runs through the cell, if they qualify, and scores them. Busy while removing,
+// then back to what it was, so a removal inside a deal leaves the deal busy.
+bool RemoveRunsAt(GameState& game, int col, int row, TurnView& view);
+// Deals the pieces of one turn, removing what each completes; deals again while the board is
+// empty, so a game can never get stuck. Sets GameOver when the board is full.
+void DealTurn(GameState& game, TurnView& view);
+// The rest of a move once the piece has travelled: it lands, then its runs go, or (when
+// nothing went, or nothing is left) a deal follows.
+void FinishMove(GameState& game, Cell from, Cell to, TurnView& view);

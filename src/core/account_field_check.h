@@ -1,7 +1,7 @@
 #pragma once
 // Check of the account fields the club keeps (nick, city, password, e-mail). Windows-1251.
 
-#include "online/field_check.h"
+#include "core/field_check.h"
 
 #include <string_view>
 
@@ -15,4 +15,4 @@ enum AccountFieldKind : int {
 
 // Only the city and single characters may be Cyrillic; an e-mail needs an "@" that is
 // neither its first nor its last character.
-FieldTextKind CheckAccountField(std::string_view cp1251, int kind);
+FieldTextKind CheckAccountField(std::string_view cp1251, AccountFieldKind kind);

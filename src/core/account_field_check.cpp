@@ -1,6 +1,6 @@
-#include "club/account_field_check.h"
+#include "core/account_field_check.h"
 
-FieldTextKind CheckAccountField(std::string_view cp1251, int kind) {
+FieldTextKind CheckAccountField(std::string_view cp1251, AccountFieldKind kind) {
     if (cp1251.empty())
         return ftInvalid;
     const std::size_t length = cp1251.size();

@@ -1,4 +1,4 @@
-#include "online/field_check.h"
+#include "core/field_check.h"
 
 bool IsCyrillicLetter(unsigned char c) {
     // А..я occupy 0xC0..0xFF; Ё and ё are 0xA8 and 0xB8.

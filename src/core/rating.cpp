@@ -1,4 +1,4 @@
-#include "club/rating.h"
+#include "core/rating.h"
 
 double RatingAfterNewGame(std::int32_t kon, double rating) {
     const double n = kon < 0 ? 0.0 : kon;

@@ -1,4 +1,4 @@
-#include "online/answers.h"
+#include "core/answers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+#include "game/main_window.h"
 #include "platform/fonts.h"
 #include "ui/language.h"
 
@@ -20,60 +21,36 @@
 
 namespace {
 
-// A stand-in for the main window with the controls the switch touches.
-struct MainWindowControls {
-    QWidget window;
-    TZarnSuperButton* buttons[4];
-    PictureBox* imCaption;
-    PictureBox* imLost;
-    PictureBox* icons[5]; // WT, An, GP, St, Hp
-
-    MainWindowControls() {
-        window.resize(700, 420);
-        for (int i = 0; i < 4; ++i) {
-            buttons[i] = new TZarnSuperButton(&window);
-            buttons[i]->setGeometry(10, 185 + 45 * i, 150, 45);
-        }
-        imCaption = new PictureBox(&window);
-        imCaption->setGeometry(178, 0, 344, 50);
-        imLost = new PictureBox(&window);
-        imLost->setGeometry(540, 80, 150, 100);
-        for (int i = 0; i < 5; ++i) {
-            icons[i] = new PictureBox(&window);
-            icons[i]->setGeometry(10 + 50 * (i % 3), 80 + 50 * (i / 3), 48, 48);
-        }
-    }
-};
-
+// The main window and the options window as the program has them: the switch tells each
+// window, and each sets its own texts.
 class LanguageTest : public testing::Test {
 protected:
     void SetUp() override {
         SetLanguageIndex(0);
-        main = std::make_unique<MainWindowControls>();
-        options = std::make_unique<TFormOpt>(&main->window);
-        LanguageTargets targets;
-        targets.mainWindow = &main->window;
-        for (int i = 0; i < 4; ++i)
-            targets.buttons[i] = main->buttons[i];
-        targets.imCaption = main->imCaption;
-        targets.imLost = main->imLost;
-        targets.imageWT = main->icons[0];
-        targets.imageAn = main->icons[1];
-        targets.imageGP = main->icons[2];
-        targets.imageSt = main->icons[3];
-        targets.imageHp = main->icons[4];
-        targets.options = options.get();
-        SetLanguageTargets(targets);
+        main = std::make_unique<TForm1>(program);
+        options = std::make_unique<TFormOpt>(program, main.get());
+        program.IntroShown = true;
         // Start-up: the language is applied, then the radio group shows it.
-        options->SetIntroShown([this] { return introShown; });
         ApplyLanguage();
         options->SetItemIndex(LanguageIndex());
         ClearStartedSounds();
     }
 
     void TearDown() override {
-        SetLanguageTargets({});
-        SetLanguageIndex(0);
+        options.reset();
+        main.reset();
+        SwitchLanguage(0);
+    }
+
+    TZarnSuperButton* Button(int i) const {
+        TZarnSuperButton* buttons[] = {main->Button1(), main->Button2(), main->Button3(),
+                                       main->Button4()};
+        return buttons[i];
+    }
+    PictureBox* Icon(int i) const {
+        PictureBox* icons[] = {main->ImageWT(), main->ImageAn(), main->ImageGP(), main->ImageSt(),
+                               main->ImageHp()};
+        return icons[i];
     }
 
     QRadioButton* Item(int index) {
@@ -92,26 +69,26 @@ protected:
         return out;
     }
 
-    bool introShown = true;
-    std::unique_ptr<MainWindowControls> main;
+    ProgramState program;
+    std::unique_ptr<TForm1> main;
     std::unique_ptr<TFormOpt> options;
 };
 
 TEST_F(LanguageTest, StartsInEnglish) {
-    EXPECT_EQ(main->buttons[0]->text(), QStringLiteral("New Game"));
-    EXPECT_EQ(main->buttons[3]->text(), QStringLiteral("About"));
-    EXPECT_EQ(main->window.windowTitle(), QStringLiteral("Zentiro"));
+    EXPECT_EQ(Button(0)->text(), QStringLiteral("New Game"));
+    EXPECT_EQ(Button(3)->text(), QStringLiteral("About"));
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Zentiro"));
     EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Zentiro"));
-    EXPECT_EQ(main->imLost->Hint(), QStringLiteral("Available cells"));
-    EXPECT_EQ(main->icons[1]->Hint(), QStringLiteral("Download \"Zentiro.apk\""));
-    EXPECT_EQ(main->icons[2]->Hint(), QStringLiteral("\"Zentiro\" on Google Play!"));
+    EXPECT_EQ(main->ImLost()->Hint(), QStringLiteral("Available cells"));
+    EXPECT_EQ(Icon(1)->Hint(), QStringLiteral("Download \"Zentiro.apk\""));
+    EXPECT_EQ(Icon(2)->Hint(), QStringLiteral("\"Zentiro\" on Google Play!"));
     EXPECT_EQ(options->windowTitle(), QStringLiteral("Options"));
     EXPECT_EQ(options->ItemIndex(), 0);
     EXPECT_EQ(options->ItemText(1), QStringLiteral("Russian"));
     EXPECT_EQ(options->Image1->Picture(),
               Expected(options->Image1, DialogBackground(), QStringLiteral("FlagEng")));
-    EXPECT_EQ(main->imCaption->Picture(),
-              Expected(main->imCaption, MainBackground(), QStringLiteral("CapENG")));
+    EXPECT_EQ(main->ImCaption()->Picture(),
+              Expected(main->ImCaption(), MainBackground(), QStringLiteral("CapENG")));
 }
 
 TEST_F(LanguageTest, ChoosingRussianChangesEverythingAtOnce) {
@@ -122,16 +99,16 @@ TEST_F(LanguageTest, ChoosingRussianChangesEverythingAtOnce) {
 
     const char* captions[] = {"Новая игра", "Чемпионы", "Настройки", "О программе"};
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(main->buttons[i]->text(), QString::fromUtf8(captions[i]));
-    EXPECT_EQ(main->window.windowTitle(), QStringLiteral("Зентиро"));
+        EXPECT_EQ(Button(i)->text(), QString::fromUtf8(captions[i]));
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Зентиро"));
     EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Зентиро"));
-    EXPECT_EQ(main->imLost->Hint(), QStringLiteral("Осталось свободных клеток"));
-    EXPECT_EQ(main->icons[0]->Hint(), QStringLiteral("World Top Ten"));
+    EXPECT_EQ(main->ImLost()->Hint(), QStringLiteral("Осталось свободных клеток"));
+    EXPECT_EQ(Icon(0)->Hint(), QStringLiteral("World Top Ten"));
     // The package keeps its English name; the store hint uses the current one.
-    EXPECT_EQ(main->icons[1]->Hint(), QStringLiteral("Скачать \"Zentiro.apk\""));
-    EXPECT_EQ(main->icons[2]->Hint(), QStringLiteral("\"Зентиро\" на Google Play!"));
-    EXPECT_EQ(main->icons[3]->Hint(), QStringLiteral("Статистика"));
-    EXPECT_EQ(main->icons[4]->Hint(), QStringLiteral("Помощь"));
+    EXPECT_EQ(Icon(1)->Hint(), QStringLiteral("Скачать \"Zentiro.apk\""));
+    EXPECT_EQ(Icon(2)->Hint(), QStringLiteral("\"Зентиро\" на Google Play!"));
+    EXPECT_EQ(Icon(3)->Hint(), QStringLiteral("Статистика"));
+    EXPECT_EQ(Icon(4)->Hint(), QStringLiteral("Помощь"));
 
     EXPECT_EQ(options->windowTitle(), QStringLiteral("Настройки"));
     EXPECT_EQ(options->RadioGroup1->title(), QStringLiteral("Язык"));
@@ -139,20 +116,20 @@ TEST_F(LanguageTest, ChoosingRussianChangesEverythingAtOnce) {
     EXPECT_EQ(options->ItemText(1), QStringLiteral("Русский"));
     EXPECT_EQ(options->Image1->Picture(),
               Expected(options->Image1, DialogBackground(), QStringLiteral("FlagRus")));
-    EXPECT_EQ(main->imCaption->Picture(),
-              Expected(main->imCaption, MainBackground(), QStringLiteral("CapRUS")));
+    EXPECT_EQ(main->ImCaption()->Picture(),
+              Expected(main->ImCaption(), MainBackground(), QStringLiteral("CapRUS")));
     EXPECT_EQ(StartedSounds(), QStringList{QStringLiteral("WZv2")});
 
     QTest::mouseClick(Item(0), Qt::LeftButton);
     EXPECT_EQ(LanguageIndex(), 0);
-    EXPECT_EQ(main->buttons[2]->text(), QStringLiteral("Options"));
+    EXPECT_EQ(Button(2)->text(), QStringLiteral("Options"));
 }
 
 TEST_F(LanguageTest, ChoiceDuringIntroIsSilent) {
-    introShown = false;
+    program.IntroShown = false;
     options->SetItemIndex(1);
     EXPECT_EQ(LanguageIndex(), 1);
-    EXPECT_EQ(main->buttons[0]->text(), QStringLiteral("Новая игра"));
+    EXPECT_EQ(Button(0)->text(), QStringLiteral("Новая игра"));
     EXPECT_TRUE(StartedSounds().isEmpty());
 }
 
@@ -161,13 +138,12 @@ TEST_F(LanguageTest, SelectingTheCurrentItemAgainDoesNothing) {
     EXPECT_TRUE(StartedSounds().isEmpty());
 }
 
-TEST_F(LanguageTest, DestroyedTargetsAreSkipped) {
-    delete main->buttons[1];
-    main->imCaption->deleteLater();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    SetLanguageIndex(1);
-    ApplyLanguage();
-    EXPECT_EQ(main->buttons[0]->text(), QStringLiteral("Новая игра"));
+TEST_F(LanguageTest, WindowsCreatedLaterFollowToo) {
+    TFormOpt separate(program);
+    SwitchLanguage(1);
+    EXPECT_EQ(separate.windowTitle(), QStringLiteral("Настройки"));
+    EXPECT_EQ(separate.ItemText(0), QStringLiteral("Английский"));
+    EXPECT_EQ(Button(0)->text(), QStringLiteral("Новая игра"));
 }
 
 TEST_F(LanguageTest, OkPlaysClickAndCloses) {

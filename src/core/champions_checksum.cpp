@@ -1,4 +1,4 @@
-#include "game/champions_checksum.h"
+#include "core/champions_checksum.h"
 
 #include <algorithm>
 #include <charconv>

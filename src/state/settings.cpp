@@ -1,0 +1,5 @@
+#include "state/settings.h"
+
+#include "build_settings.h"
+
+Settings::Settings() : WorldTopTenAddress(kWorldTopTenAddressEnc), StatAddress(kStatAddressEnc) {}
