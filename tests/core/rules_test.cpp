@@ -238,3 +238,82 @@ TEST_F(PickFreeCellTest, FindsTheOnlyFreeCell) {
 }
 
 } // namespace
+
+using TurnTest = PickFreeCellTest; // scripted draws, cleared afterwards
+
+// The course of a turn as a window sees it: which steps come, in which order, and what the
+// state is at each.
+class RecordingTurn : public TurnView {
+public:
+    explicit RecordingTurn(const GameState& game) : game_(game) {}
+    void PieceDealt(Cell cell, std::uint8_t piece) override {
+        steps.push_back("dealt " + std::to_string(cell.col) + std::to_string(cell.row) + "=" +
+                        std::to_string(piece) + (game_.Busy ? " busy" : ""));
+    }
+    void RunsFound(const RunMarks& runs) override {
+        steps.push_back("found " + std::to_string(runs.Points()));
+    }
+    void RunsCleared(const std::vector<Cell>& cells) override {
+        steps.push_back("cleared " + std::to_string(cells.size()) + " score " +
+                        std::to_string(game_.Score) + " left " +
+                        std::to_string(game_.OccupiedCount) + (game_.Busy ? " busy" : ""));
+    }
+    void DealtPieceSettled() override { steps.push_back("settled"); }
+    void DealEnded() override { steps.push_back(game_.Busy ? "ended busy" : "ended"); }
+    std::vector<std::string> steps;
+
+private:
+    const GameState& game_;
+};
+
+TEST_F(TurnTest, TurnStepsComeInOrderAndAnEmptiedBoardIsDealtAgain) {
+    GameState game;
+    RecordingTurn turn(game);
+    // Two 2s side by side vanish inside the first deal; the board keeps two pieces.
+    Rng::Script({63, 0, 0, 0, 16, 3, 25, 4});
+    DealTurn(game, turn);
+    const std::vector<std::string> dealt = {"dealt 11=2 busy",
+                                            "settled",
+                                            "dealt 21=2 busy",
+                                            "found 2",
+                                            "cleared 2 score 2 left 0 busy",
+                                            "settled",
+                                            "dealt 23=5 busy",
+                                            "settled",
+                                            "dealt 34=6 busy",
+                                            "settled",
+                                            "ended"};
+    EXPECT_EQ(turn.steps, dealt);
+    EXPECT_EQ(game.OccupiedCount, 2);
+    EXPECT_FALSE(game.Busy);
+    EXPECT_FALSE(game.GameOver);
+
+    // A move that removes everything that is left deals a new turn at once.
+    GameState last;
+    RecordingTurn moves(last);
+    last.Board(1, 1) = 2;
+    last.Board(3, 1) = 2;
+    last.OccupiedCount = 2;
+    Rng::Script({63, 0, 62, 1, 61, 2, 60, 3});
+    FinishMove(last, {3, 1}, {2, 1}, moves);
+    ASSERT_GE(moves.steps.size(), 3u);
+    EXPECT_EQ(moves.steps[0], "found 2");
+    EXPECT_EQ(moves.steps[1], "cleared 2 score 2 left 0 busy");
+    EXPECT_EQ(moves.steps.back(), "ended");
+    EXPECT_EQ(last.OccupiedCount, 4);
+    EXPECT_EQ(last.Board(3, 1), 0);
+}
+
+TEST_F(TurnTest, DealThatFillsTheBoardEndsTheGame) {
+    GameState game;
+    for (int col = 1; col <= BoardSize; ++col)
+        for (int row = 1; row <= BoardSize; ++row)
+            game.Board(col, row) = static_cast<std::uint8_t>(2 + (col + 2 * row) % 5);
+    game.Board(8, 8) = 0;
+    game.OccupiedCount = CellCount - 1;
+    RecordingTurn turn(game);
+    Rng::Script({62, 4}); // the last free cell gets a 6, which completes no run
+    DealTurn(game, turn);
+    EXPECT_TRUE(game.GameOver);
+    EXPECT_EQ(game.OccupiedCount, CellCount);
+}

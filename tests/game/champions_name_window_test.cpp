@@ -141,6 +141,20 @@ TEST_F(NameWindowTest, PlainEntryAsksOnlyForTheName) {
     EXPECT_EQ(window.windowTitle(), "Congratulations!");
 }
 
+TEST_F(NameWindowTest, EnterOnTheFocusedOkClosesLikeAClick) {
+    window.SetNewBest(false);
+    Modal::SetWindowHandler([this](QWidget*) {
+        window.Edit1()->setText(QStringLiteral("Kira"));
+        window.Button1()->setFocus();
+        ClearStartedSounds();
+        QTest::keyClick(window.Button1(), Qt::Key_Return);
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(StartedSounds(), QStringList{"WZv2"});
+    });
+    Modal::Run(&window);
+    EXPECT_EQ(window.EnteredName(), "Kira");
+}
+
 TEST_F(NameWindowTest, NewBestOffersTheSexAndRedrawsTheScroll) {
     settings.PlayerName = QStringLiteral("Ivan");
     settings.PlayerIsMale = true;
