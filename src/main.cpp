@@ -2,8 +2,8 @@
 #include "game/champions_window.h"
 #include "game/main_window.h"
 #include "game/name_window.h"
-#include "game/settings_file.h"
 #include "game/side_panel.h"
+#include "game/start_up.h"
 #include "online/service_session.h"
 #include "platform/fonts.h"
 #include "state/language.h"
@@ -12,6 +12,7 @@
 #include "ui/language.h"
 #include "ui/notice_window.h"
 #include "ui/options_window.h"
+#include "ui/settings_file.h"
 
 #include <QApplication>
 
@@ -28,7 +29,7 @@ int main(int argc, char* argv[]) {
     // The windows that live for the whole run, in the order they are created. Creating the
     // main window loads the backgrounds and leaves only the intro to be shown; its creation
     // goes on here with the links and news of the path list and the settings file.
-    TForm1 form1(program);
+    TForm1 form1(program, session);
     const PathListLinksAndNewsResult linksAndNews = session.LinksAndNews();
     form1.Panel().SetLinks(linksAndNews.DownloadLink, linksAndNews.StoreLink);
     program.SettingsValues = ReadSettings();
@@ -66,8 +67,8 @@ int main(int argc, char* argv[]) {
             ShowNotice(linksAndNews.NewsText1, linksAndNews.NewsText2, linksAndNews.NewsLink);
         return true;
     });
-    form1.AddFirstPaintStep([&program] {
-        WriteSettings(program.SettingsValues);
+    form1.AddFirstPaintStep([&program, &session] {
+        ReportStart(program, session);
         return true;
     });
 

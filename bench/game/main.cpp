@@ -5,6 +5,7 @@
 #include "core/rules.h"
 #include "game/board_view.h"
 #include "game/main_window.h"
+#include "online/service_session.h"
 #include "platform/fonts.h"
 #include "platform/pacing.h"
 #include "platform/picture_box.h"
@@ -93,7 +94,8 @@ void Report(const std::string& kind, FrameTimes& frames) {
 // between one pause and the next, with the pace made instant.
 void BenchFrames() {
     ProgramState program;
-    TForm1 form(program);
+    ServiceSession session(program);
+    TForm1 form(program, session);
     form.show();
     QCoreApplication::processEvents();
     form.ImageZClick();

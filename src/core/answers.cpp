@@ -100,6 +100,20 @@ std::vector<std::vector<std::string>> AnswerRows(std::string_view answer) {
     return rows;
 }
 
+std::optional<std::int32_t> WireToInt(std::string_view text) {
+    const std::size_t digitsFrom = !text.empty() && text.front() == '-' ? 1 : 0;
+    if (text.size() == digitsFrom)
+        return std::nullopt;
+    for (std::size_t i = digitsFrom; i < text.size(); ++i)
+        if (!IsDigit(text[i]))
+            return std::nullopt;
+    std::int32_t value = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || ptr != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
 std::string RatingToWire(double rating) {
     if (!(std::fabs(rating) >= 0.00001))
         return "0";

@@ -26,6 +26,10 @@ std::vector<std::string> AnswerFirstRecord(std::string_view answer, char separat
 // split at spaces like AnswerFirstRecord.
 std::vector<std::vector<std::string>> AnswerRows(std::string_view answer);
 
+// A whole number as the services write it: an optional "-" and decimal digits, within the
+// signed 32-bit range. Anything else (empty, blanks, a sign alone, too large) gives nothing.
+std::optional<std::int32_t> WireToInt(std::string_view text);
+
 // "." as decimal point whatever the locale; magnitudes below 0.00001 go out as "0".
 std::string RatingToWire(double rating);
 // Empty text gives the default; a text that is not a number gives nothing (the request fails).

@@ -1,7 +1,7 @@
 #include "game/main_window.h"
 
-#include "game/settings_file.h"
 #include "game/side_panel.h"
+#include "ui/settings_file.h"
 
 #include "core/random.h"
 #include "platform/canvas.h"
@@ -57,7 +57,7 @@ void SetButtonFont(GameButton* button) {
 
 } // namespace
 
-TForm1::TForm1(ProgramState& program, QWidget* parent)
+TForm1::TForm1(ProgramState& program, ServiceSession& session, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
@@ -70,7 +70,7 @@ TForm1::TForm1(ProgramState& program, QWidget* parent)
     panel_ = std::make_unique<SidePanel>(SidePanelControls{imName_, imageWT_, imageAn_, imageGP_,
                                                            imageSt_, imageHp_, imAc_, rxGIFAn1_,
                                                            rxGIFAn2_},
-                                         program_);
+                                         program_, session);
     FormCreate();
 }
 
@@ -412,6 +412,12 @@ void TForm1::Button4Click() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    if (program_.RequestUnderWay) {
+        // The handler waiting for the answer still needs the window: close once it is done.
+        event->ignore();
+        QTimer::singleShot(0, this, [this] { close(); });
+        return;
+    }
     FormCloseQuery();
     FormClose();
     event->accept();

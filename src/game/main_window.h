@@ -16,6 +16,7 @@
 #include <vector>
 
 class PictureBox;
+class ServiceSession;
 class SidePanel;
 class QTimer;
 
@@ -25,7 +26,7 @@ using GameButton = TZarnSuperButton;
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(ProgramState& program, QWidget* parent = nullptr);
+    TForm1(ProgramState& program, ServiceSession& session, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // Steps of the first paint after the intro is drawn, run in the order added. A step that

@@ -45,8 +45,9 @@ QString QuotedProductName() {
 
 } // namespace
 
-SidePanel::SidePanel(const SidePanelControls& controls, ProgramState& program, QObject* parent)
-    : QObject(parent), c_(controls), program_(program) {
+SidePanel::SidePanel(const SidePanelControls& controls, ProgramState& program,
+                     ServiceSession& session, QObject* parent)
+    : QObject(parent), c_(controls), program_(program), session_(session) {
     if (c_.RxGIFAn1 && !c_.RxGIFAn1->HasAnimation())
         c_.RxGIFAn1->LoadFromResource(QStringLiteral("Man"));
     if (c_.RxGIFAn2 && !c_.RxGIFAn2->HasAnimation())

@@ -10,6 +10,7 @@
 class GifPlayer;
 class PictureBox;
 struct ProgramState;
+class ServiceSession;
 
 struct SidePanelControls {
     PictureBox* ImName = nullptr;
@@ -30,7 +31,8 @@ public:
     static constexpr int ScrollFontHeight = 20;
 
     // Loads the two figures and connects the icons' clicks to the handlers below.
-    SidePanel(const SidePanelControls& controls, ProgramState& program, QObject* parent = nullptr);
+    SidePanel(const SidePanelControls& controls, ProgramState& program, ServiceSession& session,
+              QObject* parent = nullptr);
 
     // From the path list at start-up; empty means none.
     void SetLinks(const QString& downloadLink, const QString& storeLink);
@@ -60,6 +62,7 @@ public:
 private:
     SidePanelControls c_;
     ProgramState& program_;
+    ServiceSession& session_;
     QString downloadLink_;
     QString storeLink_;
 };

@@ -1,16 +1,45 @@
 #include "online/service_session.h"
 
 #include "build_settings.h"
+#include "core/answers.h"
 #include "core/cipher.h"
 #include "platform/ansi_text.h"
 #include "platform/http_client.h"
 #include "state/program_state.h"
+
+#include <QCursor>
+#include <QEventLoop>
+#include <QGuiApplication>
 
 namespace {
 
 QString Decipher(std::string_view enciphered, std::uint16_t key) {
     return FromAnsi(CipherDecode(enciphered, key));
 }
+
+// While a request waits: the busy pointer, and the program's windows keep painting (user
+// input waits until the answer is in).
+class Waiting {
+public:
+    explicit Waiting(bool& underWay) : underWay_(underWay) {
+        underWay_ = true;
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+            cursorSet_ = true;
+        }
+    }
+    ~Waiting() {
+        if (cursorSet_)
+            QGuiApplication::restoreOverrideCursor();
+        underWay_ = false;
+    }
+    Waiting(const Waiting&) = delete;
+    Waiting& operator=(const Waiting&) = delete;
+
+private:
+    bool& underWay_;
+    bool cursorSet_ = false;
+};
 
 } // namespace
 
@@ -19,7 +48,11 @@ ServiceSession::ServiceSession(ProgramState& program, std::string_view pathListA
       pathListAddressEnc_(pathListAddressEnc.empty() ? std::string_view(kPathListAddressEnc)
                                                      : pathListAddressEnc),
       client_(std::make_unique<HttpClient>()), clubAddressEnc_(kClubAddressEnc) {
+    client_->SetAccept(QStringLiteral("text/html, */*"));
     client_->SetUserAgent(ClientIdentifier());
+    client_->SetReadTimeoutMs(InitialReadTimeoutMs);
+    client_->SetWaitHook(
+        [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
     DecipherSettingsAddresses();
 }
 
@@ -67,4 +100,52 @@ void ServiceSession::ConsultPathList() {
     if (!club.isEmpty())
         clubAddressEnc_ = ToAnsi(club);
     DecipherSettingsAddresses();
+}
+
+std::optional<std::string> ServiceSession::Post(const QString& address, const std::string& body) {
+    // Set before every request, whatever an earlier one left.
+    client_->SetUserAgent(ClientIdentifier());
+    client_->SetContentType(QStringLiteral("application/x-www-form-urlencoded"));
+    HttpResult result;
+    {
+        Waiting waiting(program_.RequestUnderWay);
+        result = client_->Post(address, QByteArray::fromStdString(body));
+    }
+    if (!result.ok)
+        return std::nullopt;
+    return result.body.toStdString();
+}
+
+std::optional<std::string>
+ServiceSession::PostFieldList(const QString& address, const std::vector<std::string>& entriesUtf8) {
+    return Post(address, EncodeFieldList(entriesUtf8));
+}
+
+std::optional<std::string>
+ServiceSession::PostRawText(const QString& address,
+                            const std::vector<std::pair<std::string, std::string>>& fields) {
+    return Post(address, JoinRawText(fields));
+}
+
+bool ServiceSession::StatRead(TZarnStat& stat) {
+    stat = TZarnStat{};
+    stat.GID = GameId;
+    client_->SetReadTimeoutMs(ShortReadTimeoutMs);
+    const auto answer = PostFieldList(statAddress_, StatReadFields(GameId));
+    return answer && ReadStatAnswer(*answer, stat);
+}
+
+bool ServiceSession::StatStartup(bool first) {
+    const auto answer = PostRawText(statAddress_, StatStartupFields(GameId, first));
+    return answer && StatWriteSucceeded(*answer);
+}
+
+bool ServiceSession::StatLike(const QString& nick) {
+    const auto answer = PostRawText(statAddress_, StatLikeFields(GameId, ToAnsi(nick)));
+    return answer && StatWriteSucceeded(*answer);
+}
+
+bool ServiceSession::StatScoreRange(std::int32_t score) {
+    const auto answer = PostRawText(statAddress_, StatScoreRangeFields(GameId, score));
+    return answer && StatWriteSucceeded(*answer);
 }

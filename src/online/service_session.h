@@ -3,19 +3,30 @@
 // addresses (deciphered), the client identifier and the path list. Each exchange is a typed
 // call; no window ever sees wire text.
 
+#include "core/statistics.h"
 #include "online/path_list.h"
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class HttpClient;
 struct ProgramState;
 
 class ServiceSession {
 public:
+    // Longest wait for the next byte of an answer until a read sets the shorter one below.
+    static constexpr int InitialReadTimeoutMs = 10000;
+    // Set by the World Top Ten row read and the statistics read; it then stays for every
+    // later request.
+    static constexpr int ShortReadTimeoutMs = 3000;
+
     // pathListAddressEnc: the enciphered path list address (the built-in one by default).
     explicit ServiceSession(ProgramState& program, std::string_view pathListAddressEnc = {});
     ~ServiceSession();
@@ -40,8 +51,30 @@ public:
     // statistics addresses go into the settings (the file keeps them).
     void ConsultPathList();
 
+    // Usage statistics of this game at the statistics address; each says whether it worked.
+    // The read fills stat (GID set to the game); on a failure stat keeps what was read.
+    bool StatRead(TZarnStat& stat);
+    // The start of the program; first for the first start of this installation.
+    bool StatStartup(bool first);
+    // "I like this game!" with the nick.
+    bool StatLike(const QString& nick);
+    // The score range of a finished game.
+    bool StatScoreRange(std::int32_t score);
+
+    // The two body forms every request is sent in, for the typed calls above and their kin
+    // (windows use the typed calls).
+    // The field list is "name=value" entries sent as UTF-8, percent-encoded;
+    // the raw text is Windows-1251 with only the four form characters escaped. The answer's
+    // bytes, or nothing when no answer with a success status arrived.
+    std::optional<std::string> PostFieldList(const QString& address,
+                                             const std::vector<std::string>& entriesUtf8);
+    std::optional<std::string>
+    PostRawText(const QString& address,
+                const std::vector<std::pair<std::string, std::string>>& fields);
+
 private:
     void DecipherSettingsAddresses();
+    std::optional<std::string> Post(const QString& address, const std::string& body);
 
     ProgramState& program_;
     std::string pathListAddressEnc_;

@@ -46,4 +46,8 @@ struct ProgramState {
     TopChampion FirstChampion;
 
     ClubValues Club;
+
+    // A request to the services is waiting for its answer; the windows keep painting
+    // meanwhile, and a close asked for then is carried out once it is over.
+    bool RequestUnderWay = false;
 };

@@ -1,6 +1,8 @@
 // The game's path list lookups, HTTP client, body forms and answer readers against the real
 // reference server, started as its own process on a free loopback port.
 
+#include "reference_server.h"
+
 #include "build_settings.h"
 #include "core/answers.h"
 #include "core/cipher.h"
@@ -15,57 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string Enciphered(const QString& address, std::uint16_t key) {
-    return CipherEncode(ToAnsi(address), key);
-}
-
-class ReferenceServer : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(data.isValid());
-        server.setProgram(QStringLiteral(ZENTIRO_SERVER_BINARY));
-        server.setArguments({"--listen", "127.0.0.1:0", "--data", data.path()});
-        server.start();
-        ASSERT_TRUE(server.waitForStarted(5000));
-        // The first line names the address it serves.
-        QByteArray out;
-        while (!out.contains('\n') && server.waitForReadyRead(5000))
-            out += server.readAllStandardOutput();
-        auto m = QRegularExpression(QStringLiteral("http://127\\.0\\.0\\.1:(\\d+)"))
-                     .match(QString::fromUtf8(out));
-        ASSERT_TRUE(m.hasMatch()) << out.toStdString();
-        base = QStringLiteral("http://127.0.0.1:") + m.captured(1);
-    }
-
-    void TearDown() override {
-        server.terminate();
-        if (!server.waitForFinished(5000))
-            server.kill();
-    }
-
-    void WritePathList(const QByteArray& utf8) {
-        QFile f(data.filePath(QStringLiteral("paths.txt")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(utf8);
-    }
-
-    std::string PathListAddress() const {
-        return Enciphered(base + QStringLiteral("/paths.txt"), kEndpointKey);
-    }
-
-    // One entry as the operator makes it with the server's own encipher command.
-    QByteArray EncipherEntry(const QString& key, const QString& address) {
-        QProcess tool;
-        tool.start(QStringLiteral(ZENTIRO_SERVER_BINARY), {"encipher", key, address});
-        EXPECT_TRUE(tool.waitForFinished(5000));
-        return tool.readAllStandardOutput().trimmed();
-    }
-
-    QTemporaryDir data;
-    QProcess server;
-    QString base;
-};
 
 TEST_F(ReferenceServer, PathListMovesAddressesAndDeliversLinksAndNews) {
     const QString club = QStringLiteral("http://club.example.org/club");
@@ -97,8 +48,7 @@ TEST_F(ReferenceServer, PathListMovesAddressesAndDeliversLinksAndNews) {
 
 TEST_F(ReferenceServer, StoppedServerLeavesEveryAddressAsItWas) {
     std::string address = PathListAddress();
-    server.terminate();
-    ASSERT_TRUE(server.waitForFinished(5000));
+    Stop();
     EXPECT_EQ(PathListWorldTopTen(address), "old");
     EXPECT_EQ(PathListStat(address), QString());
     EXPECT_EQ(PathListClub(address), QString());

@@ -1,7 +1,7 @@
 #include "game/champions_file.h"
 #include "game/champions_window.h"
 #include "game/name_window.h"
-#include "game/settings_file.h"
+#include "ui/settings_file.h"
 
 #include "build_settings.h"
 #include "platform/files.h"

@@ -1,4 +1,5 @@
 #include "game/main_window.h"
+#include "online/service_session.h"
 #include "platform/fonts.h"
 #include "ui/language.h"
 
@@ -27,7 +28,7 @@ class LanguageTest : public testing::Test {
 protected:
     void SetUp() override {
         SetLanguageIndex(0);
-        main = std::make_unique<TForm1>(program);
+        main = std::make_unique<TForm1>(program, session);
         options = std::make_unique<TFormOpt>(program, main.get());
         program.IntroShown = true;
         // Start-up: the language is applied, then the radio group shows it.
@@ -70,6 +71,7 @@ protected:
     }
 
     ProgramState program;
+    ServiceSession session{program};
     std::unique_ptr<TForm1> main;
     std::unique_ptr<TFormOpt> options;
 };

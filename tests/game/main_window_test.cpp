@@ -1,7 +1,7 @@
 #include "window_fixture.h"
 
-#include "game/settings_file.h"
 #include "platform/files.h"
+#include "ui/settings_file.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -441,7 +441,8 @@ TEST_F(WindowTest, ClosingWritesTheSettingsAndStopsTheAnimations) {
 
 TEST_F(WindowTest, FirstPaintDrawsTheIntroThenRunsTheStartUpSteps) {
     ProgramState freshProgram;
-    TForm1 fresh(freshProgram);
+    ServiceSession freshSession(freshProgram);
+    TForm1 fresh(freshProgram, freshSession);
     std::vector<int> ran;
     fresh.AddFirstPaintStep([&] {
         ran.push_back(1);

@@ -1,5 +1,7 @@
 #include "game/side_panel.h"
 
+#include "online/service_session.h"
+
 #include "build_settings.h"
 #include "core/cipher.h"
 #include "core/random.h"
@@ -47,7 +49,7 @@ protected:
         controls.RxGIFAn2 = new GifPlayer(&window);
         controls.RxGIFAn2->setGeometry(545, 260, 143, 143);
         window.show();
-        panel = std::make_unique<SidePanel>(controls, program);
+        panel = std::make_unique<SidePanel>(controls, program, session);
         Modal::ClearHistory();
         ClearOpenedAddresses();
         ClearStartedSounds();
@@ -73,6 +75,7 @@ protected:
     QWidget window;
     SidePanelControls controls;
     ProgramState program;
+    ServiceSession session{program};
     std::unique_ptr<SidePanel> panel;
 };
 

@@ -4,6 +4,7 @@
 #include "core/random.h"
 #include "game/board_view.h"
 #include "game/main_window.h"
+#include "online/service_session.h"
 #include "platform/pacing.h"
 #include "platform/picture_box.h"
 #include "platform/resources.h"
@@ -59,7 +60,7 @@ protected:
     void SetUp() override {
         Rng::ClearScript();
         Rng::Seed(20261215);
-        form = std::make_unique<TForm1>(program);
+        form = std::make_unique<TForm1>(program, session);
         form->ImageZClick();
         // The board with every cell empty, as the pixels the tests compare against.
         for (int col = 1; col <= BoardSize; ++col)
@@ -100,6 +101,7 @@ protected:
     int CountPauses(int ms) const { return int(std::count(pauses.begin(), pauses.end(), ms)); }
 
     ProgramState program;
+    ServiceSession session{program};
     std::unique_ptr<TForm1> form;
     QImage emptyBoard;
     std::vector<int> pauses;

@@ -9,7 +9,10 @@
 #include "platform/test_http_server.h"
 #include "state/program_state.h"
 
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <QElapsedTimer>
 
 #include <mutex>
 
@@ -102,6 +105,159 @@ TEST_F(ServiceSessionTest, LinksAndNewsComeFromThePathList) {
     EXPECT_EQ(r.NewsText1, "first");
     EXPECT_EQ(r.NewsText2, "second");
     EXPECT_EQ(r.NewsLink, "http://n");
+}
+
+// A server that takes the connection and never says a word: the kernel completes the
+// handshake into the backlog of a socket nobody accepts from.
+class SilentServer {
+public:
+    SilentServer() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            ::listen(fd_, 8) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            port_ = ntohs(address.sin_port);
+    }
+    ~SilentServer() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    std::string Url(const char* path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+    bool Listening() const { return port_ != 0; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// Every exchange recorded byte for byte by a real server in the process.
+class SessionWireTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server.Post("/stat", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex);
+            if (req.body == "gid=28")
+                res.set_content(readAnswer, "text/html");
+            else
+                res.set_content(writeAnswer, "text/html");
+            // The first answer sets a cookie; later requests must bring it back.
+            res.set_header("Set-Cookie", "visit=abc123; Path=/");
+        });
+        server.Post("/echo", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("$ok#", "text/html");
+        });
+        server.Start();
+        program.SettingsValues.StatAddress = Enc(server.Url("/stat").toStdString());
+        session = std::make_unique<ServiceSession>(program, Enc(UnreachableUrl().toStdString()));
+    }
+
+    TestHttpServer server;
+    std::mutex mutex;
+    std::string readAnswer = "$10 5 2 Ann 1 0 0 0 0 0 0 0 0 0 0 0 0 z*";
+    std::string writeAnswer = "$ok#";
+    ProgramState program;
+    std::unique_ptr<ServiceSession> session;
+};
+
+TEST_F(SessionWireTest, BothBodyFormsByteForByte) {
+    const QString address = server.Url("/echo");
+    // Field list: UTF-8, letters, digits and "*-._" kept, space as "+", the rest %XX.
+    ASSERT_TRUE(session->PostFieldList(address, {"nick=Вася Пупкин", "city=a&b=c+d%e*-._~"}));
+    // Raw text: Windows-1251 bytes, only "&", "=", "+" and "%" of a value escaped.
+    ASSERT_TRUE(session->PostRawText(
+        address, {{"stat4", ToAnsi(QStringLiteral("Вася & Co=1+1 100%"))}, {"gid", "28"}}));
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].body,
+              "nick=%D0%92%D0%B0%D1%81%D1%8F+%D0%9F%D1%83%D0%BF%D0%BA%D0%B8%D0%BD&"
+              "city=a%26b%3Dc%2Bd%25e*-._%7E");
+    EXPECT_EQ(requests[1].body, "stat4=\xC2\xE0\xF1\xFF %26 Co%3D1%2B1 100%25&gid=28");
+    for (const auto& request : requests) {
+        EXPECT_EQ(request.method, "POST");
+        EXPECT_EQ(request.version, "HTTP/1.0");
+        EXPECT_EQ(request.Header("Content-Type"), "application/x-www-form-urlencoded");
+        EXPECT_EQ(request.Header("Accept"), "text/html, */*");
+        EXPECT_EQ(request.Header("User-Agent"), kClientIdentifier);
+    }
+}
+
+TEST_F(SessionWireTest, StatisticsRequestsAndTheStickyReadTimeOut) {
+    EXPECT_EQ(session->Client().ReadTimeoutMs(), ServiceSession::InitialReadTimeoutMs);
+    ASSERT_TRUE(session->StatStartup(true));
+    EXPECT_EQ(session->Client().ReadTimeoutMs(), ServiceSession::InitialReadTimeoutMs);
+
+    TZarnStat stat;
+    ASSERT_TRUE(session->StatRead(stat));
+    EXPECT_EQ(stat.GID, GameId);
+    EXPECT_EQ(stat.Stat1, 10);
+    EXPECT_EQ(stat.Stat4, "Ann");
+    EXPECT_EQ(stat.StatX[0], 1);
+    // Set by the read, kept for every later request.
+    EXPECT_EQ(session->Client().ReadTimeoutMs(), ServiceSession::ShortReadTimeoutMs);
+    ASSERT_TRUE(session->StatLike(QStringLiteral("Ёжик")));
+    ASSERT_TRUE(session->StatScoreRange(150));
+    EXPECT_EQ(session->Client().ReadTimeoutMs(), ServiceSession::ShortReadTimeoutMs);
+
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[0].body, "gid=28&stat1=1&stat2=1");
+    EXPECT_EQ(requests[1].body, "gid=28");
+    EXPECT_EQ(requests[2].body, "gid=28&stat3=1&stat4=\xA8\xE6\xE8\xEA");
+    EXPECT_EQ(requests[3].body,
+              "gid=28&R1=0&R2=1&R3=0&R4=0&R5=0&R6=0&R7=0&R8=0&R9=0&R10=0&R11=0&R12=0");
+    EXPECT_FALSE(requests[0].HasHeader("Cookie"));
+    for (std::size_t i = 1; i < requests.size(); ++i)
+        EXPECT_EQ(requests[i].Header("Cookie"), "visit=abc123") << i;
+    EXPECT_FALSE(program.RequestUnderWay);
+}
+
+TEST_F(SessionWireTest, RefusedOrMalformedAnswersAreFailures) {
+    {
+        std::lock_guard lock(mutex);
+        writeAnswer = "$no#";
+        readAnswer = "$10 five 2*";
+    }
+    EXPECT_FALSE(session->StatStartup(false));
+    EXPECT_FALSE(session->StatLike(QStringLiteral("Incognito")));
+    EXPECT_FALSE(session->StatScoreRange(5));
+    TZarnStat stat;
+    EXPECT_FALSE(session->StatRead(stat));
+    EXPECT_EQ(stat.Stat1, 10); // what came before the bad field stays
+}
+
+TEST_F(SessionWireTest, SilentServerFailsWithinTheReadTimeOut) {
+    SilentServer silent;
+    ASSERT_TRUE(silent.Listening());
+    program.SettingsValues.StatAddress = Enc(silent.Url("/stat"));
+    ServiceSession quiet(program, Enc(UnreachableUrl().toStdString()));
+    int passes = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&passes] { ++passes; });
+    ticker.start(100);
+    QElapsedTimer clock;
+    clock.start();
+    TZarnStat stat;
+    EXPECT_FALSE(quiet.StatRead(stat));
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_GE(elapsed, ServiceSession::ShortReadTimeoutMs - 100);
+    EXPECT_LT(elapsed, ServiceSession::ShortReadTimeoutMs + 600);
+    // The program went on meanwhile: its timers kept running.
+    EXPECT_GE(passes, 20);
+    EXPECT_FALSE(program.RequestUnderWay);
+}
+
+TEST_F(SessionWireTest, UnreachableServiceIsAFailure) {
+    program.SettingsValues.StatAddress = Enc(UnreachableUrl("/stat").toStdString());
+    ServiceSession away(program, Enc(UnreachableUrl().toStdString()));
+    TZarnStat stat;
+    EXPECT_FALSE(away.StatRead(stat));
+    EXPECT_FALSE(away.StatStartup(true));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "game/settings_file.h"
+#include "ui/settings_file.h"
 
 #include "build_settings.h"
 #include "core/cipher.h"
@@ -164,13 +164,20 @@ TEST_F(SettingsFileTest, ReadsAsFarAsTheFileGoes) {
     }
 }
 
-TEST_F(SettingsFileTest, MissingFileGivesDecipheredDefaults) {
+TEST_F(SettingsFileTest, MissingFileIsANewInstallation) {
     const Settings s = ReadSettingsFile(dir.filePath("absent.ini"));
     EXPECT_EQ(s.WorldTopTenAddress, std::string(kWorldTopTenAddressEnc));
     EXPECT_EQ(s.StatAddress, std::string(kStatAddressEnc));
-    EXPECT_TRUE(s.Registered);
-    EXPECT_TRUE(s.Liked);
+    // Not yet counted, not yet liked: the flags a new file starts with.
+    EXPECT_FALSE(s.Registered);
+    EXPECT_FALSE(s.Liked);
     EXPECT_FALSE(s.PlayerIsMale);
+
+    // A file that is there but short keeps the flags set, as before reading.
+    WriteBytes("<# Any>\r\n");
+    const Settings shortFile = ReadSettingsFile(Path());
+    EXPECT_TRUE(shortFile.Registered);
+    EXPECT_TRUE(shortFile.Liked);
 }
 
 TEST_F(SettingsFileTest, WritingGivesBackTheSameLines) {

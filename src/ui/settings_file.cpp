@@ -1,4 +1,4 @@
-#include "game/settings_file.h"
+#include "ui/settings_file.h"
 
 #include "core/countries.h"
 #include "platform/ansi_text.h"
@@ -89,6 +89,12 @@ void ReadValues(const std::vector<std::string>& lines, Settings& s, std::uint8_t
 Settings ReadSettingsFile(const QString& path, std::uint8_t* language) {
     Settings s;
     std::uint8_t readLanguage = 0;
+    // No file yet: a new installation, whose flags are the file's own defaults ("0##ж"), so
+    // its first start is reported as one and a like is still to come.
+    if (!QFile::exists(path)) {
+        s.Registered = false;
+        s.Liked = false;
+    }
     const std::vector<std::string> lines = ReadLines(path);
     // A short file is not used at all.
     if (lines.size() >= LineCount)
