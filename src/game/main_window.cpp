@@ -4,6 +4,7 @@
 #include "ui/settings_file.h"
 
 #include "core/random.h"
+#include "core/statistics.h"
 #include "platform/canvas.h"
 #include "platform/fonts.h"
 #include "platform/gif_player.h"
@@ -157,8 +158,9 @@ void TForm1::paintEvent(QPaintEvent*) {
     if (firstPaint_) {
         firstPaint_ = false;
         // In the language the settings chose, which happens after the window was created.
-        introTexts_ = IntroTexts{W(WTitle), IntroDateLine(LanguageIndex()),
-                                 IntroCreditLine(LanguageIndex()), QStringLiteral("V 2.2")};
+        introTexts_ =
+            IntroTexts{W(WTitle), IntroDateLine(LanguageIndex()), IntroCreditLine(LanguageIndex()),
+                       QStringLiteral("V ") + QLatin1String(VersionText)};
         DrawIntro(IntroMode::Whole, introTexts_, *imageZ_, *this, imageList2_, intro_);
         timer3_->start();
         // The remaining steps may open windows, which must not happen inside a paint.

@@ -3,6 +3,7 @@
 #include "build_settings.h"
 #include "core/cipher.h"
 #include "core/random.h"
+#include "core/statistics.h"
 #include "platform/ansi_text.h"
 #include "platform/click_label.h"
 #include "platform/fonts.h"
@@ -120,7 +121,7 @@ void TFormAbout::FormShow() {
     rxGIFAn2_->Start();
 
     setWindowTitle(W(WAbout));
-    label01_->setText(QStringLiteral("V 2.2"));
+    label01_->setText(QStringLiteral("V ") + QLatin1String(VersionText));
     label02_->setText(W(WReleaseDate));
     label06_->setText(W(WSpecialThanks));
     label07_->setText(W(WThanksToAuthors));

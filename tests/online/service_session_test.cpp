@@ -12,7 +12,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 
 #include <mutex>
 
@@ -237,8 +239,14 @@ TEST_F(SessionWireTest, SilentServerFailsWithinTheReadTimeOut) {
     program.SettingsValues.StatAddress = Enc(silent.Url("/stat"));
     ServiceSession quiet(program, Enc(UnreachableUrl().toStdString()));
     int passes = 0;
+    int busyPointer = 0;
     QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&passes] { ++passes; });
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        ++passes;
+        const QCursor* pointer = QGuiApplication::overrideCursor();
+        busyPointer += pointer && pointer->shape() == Qt::WaitCursor;
+        EXPECT_TRUE(program.RequestUnderWay);
+    });
     ticker.start(100);
     QElapsedTimer clock;
     clock.start();
@@ -247,8 +255,10 @@ TEST_F(SessionWireTest, SilentServerFailsWithinTheReadTimeOut) {
     const qint64 elapsed = clock.elapsed();
     EXPECT_GE(elapsed, ServiceSession::ShortReadTimeoutMs - 100);
     EXPECT_LT(elapsed, ServiceSession::ShortReadTimeoutMs + 600);
-    // The program went on meanwhile: its timers kept running.
+    // The program went on meanwhile, its timers kept running, and the pointer said it waits.
     EXPECT_GE(passes, 20);
+    EXPECT_EQ(busyPointer, passes);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(program.RequestUnderWay);
 }
 
