@@ -4,6 +4,7 @@
 // call; no window ever sees wire text.
 
 #include "core/statistics.h"
+#include "core/world_top_ten.h"
 #include "online/path_list.h"
 
 #include <QString>
@@ -60,6 +61,14 @@ public:
     bool StatLike(const QString& nick);
     // The score range of a finished game.
     bool StatScoreRange(std::int32_t score);
+
+    // The World Top Ten at the World Top Ten address. The row read sets the shorter read
+    // time-out for good; on failure the rows keep their first settings where nothing was read.
+    bool WorldTopTenRead(std::int32_t game, WorldTopTenRows& rows);
+    // The number of results sent for the game; 0 on failure.
+    std::int32_t WorldTopTenCount(std::int32_t game, bool& ok);
+    // Sends this game's result; the place the server gave it, or -1 on failure.
+    std::int32_t WorldTopTenWrite(const WorldTopTenEntry& entry, bool& ok);
 
     // The two body forms every request is sent in, for the typed calls above and their kin
     // (windows use the typed calls).

@@ -41,6 +41,8 @@ struct ProgramState {
     Settings SettingsValues;
     // From the path list: false while the World Top Ten is paused (or never asked).
     bool WorldTopTenOpen = false;
+    // The World Top Ten view shows the Android edition's table; kept between openings.
+    bool WorldTopTenAndroid = false;
 
     ChampionsStatus ChampionsFile;
     TopChampion FirstChampion;
