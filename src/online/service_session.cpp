@@ -149,3 +149,24 @@ bool ServiceSession::StatScoreRange(std::int32_t score) {
     const auto answer = PostRawText(statAddress_, StatScoreRangeFields(GameId, score));
     return answer && StatWriteSucceeded(*answer);
 }
+
+bool ServiceSession::WorldTopTenRead(std::int32_t game, WorldTopTenRows& rows) {
+    rows = EmptyWorldTopTenRows(game);
+    client_->SetReadTimeoutMs(ShortReadTimeoutMs);
+    const auto answer = PostFieldList(worldTopTenAddress_, WorldTopTenReadFields(game));
+    return answer && ReadWorldTopTenRows(*answer, rows);
+}
+
+std::int32_t ServiceSession::WorldTopTenCount(std::int32_t game, bool& ok) {
+    const auto answer = PostFieldList(worldTopTenAddress_, WorldTopTenCountFields(game));
+    const auto count = answer ? AnswerLastNumber(*answer) : std::nullopt;
+    ok = count.has_value();
+    return count.value_or(0);
+}
+
+std::int32_t ServiceSession::WorldTopTenWrite(const WorldTopTenEntry& entry, bool& ok) {
+    const auto answer = PostRawText(worldTopTenAddress_, WorldTopTenWriteFields(GameId, entry));
+    const auto place = answer ? AnswerLastNumber(*answer) : std::nullopt;
+    ok = place.has_value();
+    return place.value_or(-1);
+}

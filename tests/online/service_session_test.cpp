@@ -151,11 +151,21 @@ protected:
             // The first answer sets a cookie; later requests must bring it back.
             res.set_header("Set-Cookie", "visit=abc123; Path=/");
         });
+        server.Post("/wtt", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex);
+            res.set_content(req.body.starts_with("rgid=") ? countAnswer
+                            : req.body.starts_with("gid=") &&
+                                    req.body.find("&") == std::string::npos
+                                ? rowsAnswer
+                                : placeAnswer,
+                            "text/html");
+        });
         server.Post("/echo", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("$ok#", "text/html");
         });
         server.Start();
         program.SettingsValues.StatAddress = Enc(server.Url("/stat").toStdString());
+        program.SettingsValues.WorldTopTenAddress = Enc(server.Url("/wtt").toStdString());
         session = std::make_unique<ServiceSession>(program, Enc(UnreachableUrl().toStdString()));
     }
 
@@ -163,6 +173,10 @@ protected:
     std::mutex mutex;
     std::string readAnswer = "$10 5 2 Ann 1 0 0 0 0 0 0 0 0 0 0 0 0 z*";
     std::string writeAnswer = "$ok#";
+    std::string rowsAnswer =
+        "$1 28 900 Ann 1-001 Kazan W 2.2 # #*$2 28 800 Bob 6-054 Harare M 2.2 # #*";
+    std::string countAnswer = "$57$";
+    std::string placeAnswer = "$3$";
     ProgramState program;
     std::unique_ptr<ServiceSession> session;
 };
@@ -231,6 +245,43 @@ TEST_F(SessionWireTest, RefusedOrMalformedAnswersAreFailures) {
     TZarnStat stat;
     EXPECT_FALSE(session->StatRead(stat));
     EXPECT_EQ(stat.Stat1, 10); // what came before the bad field stays
+}
+
+TEST_F(SessionWireTest, WorldTopTenRequestsAndTheirFailureValues) {
+    bool ok = false;
+    EXPECT_EQ(session->WorldTopTenCount(GameId, ok), 57);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(session->Client().ReadTimeoutMs(), ServiceSession::InitialReadTimeoutMs);
+    WorldTopTenRows rows;
+    ASSERT_TRUE(session->WorldTopTenRead(AndroidGameId, rows));
+    EXPECT_EQ(session->Client().ReadTimeoutMs(), ServiceSession::ShortReadTimeoutMs);
+    EXPECT_EQ(rows[1].Nick, "Bob");
+    EXPECT_EQ(rows[1].Country, "6-054");
+    EXPECT_EQ(rows[2].GID, AndroidGameId);
+    EXPECT_FALSE(rows[2].Filled());
+    const WorldTopTenEntry entry{ToAnsi(QStringLiteral("Иван")), ToAnsi(QStringLiteral("Казань")),
+                                 "1-001", 1520, "M"};
+    EXPECT_EQ(session->WorldTopTenWrite(entry, ok), 3);
+    EXPECT_TRUE(ok);
+
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].body, "rgid=28");
+    EXPECT_EQ(requests[1].body, "gid=128");
+    EXPECT_EQ(requests[2].body, "gid=28&nick=\xC8\xE2\xE0\xED&city=\xCA\xE0\xE7\xE0\xED\xFC&"
+                                "country=1-001&score=1520&R7=M&R8=2.2&R9=#&R10=#*");
+
+    {
+        std::lock_guard lock(mutex);
+        countAnswer = "none";
+        placeAnswer = "$-4$";
+        rowsAnswer = "$1 28 x Ann*";
+    }
+    EXPECT_EQ(session->WorldTopTenCount(GameId, ok), 0);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(session->WorldTopTenWrite(entry, ok), -1);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(session->WorldTopTenRead(GameId, rows));
 }
 
 TEST_F(SessionWireTest, SilentServerFailsWithinTheReadTimeOut) {
