@@ -2,7 +2,10 @@
 // Values that live for the whole run and are shared by several windows. Created once in main
 // and handed to the windows that need them; a test builds a fresh one.
 
+#include "core/club.h"
 #include "state/settings.h"
+
+#include <QImage>
 
 #include <QString>
 
@@ -21,12 +24,29 @@ struct TopChampion {
     QString ScoreText; // the score in decimal
 };
 
-// The club as this program sees it: the member's state and, later, the member's records.
+// The club as this program sees it: the member logged in (or being entered), the member's
+// record for this game, the club's top ten and chairman, and the two photo slots.
 struct ClubValues {
     static constexpr std::uint8_t NotLoggedIn = 1;
     static constexpr std::uint8_t LoggedIn = 2;
     static constexpr std::uint8_t RatedPlay = 3; // logged in, the game counts for the rating
     std::uint8_t ClubState = NotLoggedIn;
+
+    TZarnUser ClubUser;
+    TZarnGame ClubGame;
+    bool GameRecordOk = false;
+    ClubTop10Rows ClubTop10;
+    bool Top10Ok = false;
+    TInfo14 ChairmanInfo; // of row 1 of the top ten
+    std::int32_t MemberCount = 0;
+    bool MemberCountOk = false;
+    // Slot 1 the member's own photo, slot 2 the chairman's; shown only while their flag is set.
+    QImage OwnPhoto;
+    bool OwnPhotoOk = false;
+    QImage ChairmanPhoto;
+    bool ChairmanPhotoOk = false;
+    // The saved user file exists: read at start-up or written by the account window.
+    bool UserFileSaved = false;
 };
 
 struct ProgramState {
