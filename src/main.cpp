@@ -71,6 +71,11 @@ int main(int argc, char* argv[]) {
         ReportStart(program, session);
         return true;
     });
+    form1.AddFirstPaintStep([&program, &session, &form1] {
+        LoginFromUserFile(program, session);
+        form1.Panel().ShowAccountLamp(program.Club.ClubState);
+        return true;
+    });
 
     form1.show();
     return app.exec();

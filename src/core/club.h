@@ -61,7 +61,7 @@ struct TZarnTop10 {
 inline constexpr int ClubTopCount = 10;
 using ClubTop10Rows = std::array<TZarnTop10, ClubTopCount>;
 
-using FieldList = std::vector<std::string>;                          // "name=value" entries
+using FieldList = std::vector<std::string>;                         // "name=value" entries
 using RawFields = std::vector<std::pair<std::string, std::string>>; // name, value
 
 // Prefix + name: the club's per-game fields of this game.

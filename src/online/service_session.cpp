@@ -170,3 +170,79 @@ std::int32_t ServiceSession::WorldTopTenWrite(const WorldTopTenEntry& entry, boo
     ok = place.has_value();
     return place.value_or(-1);
 }
+
+CreateStatus ServiceSession::ClubCreateAccount(const TZarnUser& user) {
+    const auto answer = PostRawText(ClubAddress(), CreateAccountFields(user));
+    return answer ? ReadCreateAccountAnswer(*answer) : CreateStatus::Failed;
+}
+
+bool ServiceSession::ClubLogin(const std::string& nick, const std::string& pw, TZarnUser& user) {
+    SetLoginDefaults(user, nick, pw);
+    const auto answer = PostFieldList(ClubAddress(), LoginFields(nick, pw));
+    return answer && ReadLoginAnswer(*answer, user);
+}
+
+bool ServiceSession::ClubReadTop10(ClubTop10Rows& rows) {
+    rows = ClubTop10Rows{};
+    const auto answer = PostFieldList(ClubAddress(), Top10Fields());
+    return answer && ReadTop10Answer(*answer, rows);
+}
+
+std::int32_t ServiceSession::ClubReadPlace(bool& ok, double rating) {
+    const auto answer = PostRawText(ClubAddress(), PlaceFields(rating));
+    const auto place = answer ? AnswerLastNumber(*answer) : std::nullopt;
+    ok = place.has_value();
+    return place.value_or(-1);
+}
+
+std::int32_t ServiceSession::ClubReadMemberCount(bool& ok) {
+    const auto answer = PostRawText(ClubAddress(), MemberCountFields());
+    const auto count = answer ? AnswerLastNumber(*answer) : std::nullopt;
+    ok = count.has_value();
+    return count.value_or(-1);
+}
+
+void ServiceSession::ClubReadGameRecord(const std::string& nick, TZarnGame& game, bool& ok,
+                                        const std::string& pw) {
+    SetGameRecordDefaults(game);
+    const auto answer = PostFieldList(ClubAddress(), GameRecordFields(nick, pw));
+    ok = answer && ReadGameRecordAnswer(*answer, game, false);
+}
+
+void ServiceSession::ClubReadGameRecordLong(const std::string& nick, TZarnGame& game, bool& ok,
+                                            const std::string& pw) {
+    SetGameRecordDefaults(game);
+    const auto answer = PostFieldList(ClubAddress(), GameRecordFields(nick, pw));
+    ok = answer && ReadGameRecordAnswer(*answer, game, true);
+}
+
+bool ServiceSession::ClubSaveGameRecord(const std::string& nick, const TZarnGame& game,
+                                        const std::string& pw) {
+    const auto answer = PostRawText(ClubAddress(), SaveGameRecordFields(nick, pw, game));
+    return answer && ClubAnswerOk(*answer);
+}
+
+std::int32_t ServiceSession::ClubReadZarns(const std::string& nick, bool& ok) {
+    const auto answer = PostFieldList(ClubAddress(), ReadZarnsFields(nick));
+    const auto balance = answer ? ReadZarnsAnswer(*answer) : std::nullopt;
+    ok = balance.has_value();
+    return balance.value_or(0);
+}
+
+bool ServiceSession::ClubAddZarns(const std::string& nick, bool& ok, std::int32_t amount) {
+    const auto answer = PostRawText(ClubAddress(), AddZarnsFields(nick, amount));
+    ok = answer && ClubAnswerOk(*answer);
+    return ok;
+}
+
+void ServiceSession::ClubReadInfo(const std::string& nick, TInfo14& info, bool& ok) {
+    const auto answer = PostFieldList(ClubAddress(), ReadInfoFields(nick));
+    ok = answer && ReadInfoAnswer(*answer, info);
+}
+
+bool ServiceSession::ClubSaveInfo(const std::string& nick, const std::string& pw, bool& ok,
+                                  const TInfo14& info) {
+    const auto answer = PostRawText(ClubAddress(), SaveInfoFields(nick, pw, info));
+    ok = answer && ClubAnswerOk(*answer);
+    return ok;
+}

@@ -3,6 +3,7 @@
 // addresses (deciphered), the client identifier and the path list. Each exchange is a typed
 // call; no window ever sees wire text.
 
+#include "core/club.h"
 #include "core/statistics.h"
 #include "core/world_top_ten.h"
 #include "online/path_list.h"
@@ -18,6 +19,7 @@
 #include <vector>
 
 class HttpClient;
+class QByteArray;
 struct ProgramState;
 
 class ServiceSession {
@@ -69,6 +71,35 @@ public:
     std::int32_t WorldTopTenCount(std::int32_t game, bool& ok);
     // Sends this game's result; the place the server gave it, or -1 on failure.
     std::int32_t WorldTopTenWrite(const WorldTopTenEntry& entry, bool& ok);
+
+    // The club at the club address. Texts are Windows-1251; each reads into its output record
+    // field by field, so a failure leaves what was read before it.
+    CreateStatus ClubCreateAccount(const TZarnUser& user);
+    // The login's first settings go into user, then what the answer holds.
+    bool ClubLogin(const std::string& nick, const std::string& pw, TZarnUser& user);
+    bool ClubReadTop10(ClubTop10Rows& rows);
+    // The place of the rating in this game's club rating, or -1.
+    std::int32_t ClubReadPlace(bool& ok, double rating);
+    // The number of club members, or -1.
+    std::int32_t ClubReadMemberCount(bool& ok);
+    void ClubReadGameRecord(const std::string& nick, TZarnGame& game, bool& ok,
+                            const std::string& pw);
+    // With Sessions, KonL and Score too: right after an account was created.
+    void ClubReadGameRecordLong(const std::string& nick, TZarnGame& game, bool& ok,
+                                const std::string& pw);
+    bool ClubSaveGameRecord(const std::string& nick, const TZarnGame& game, const std::string& pw);
+    // The balance in Zarns; a balance is read only within the member's own login session.
+    std::int32_t ClubReadZarns(const std::string& nick, bool& ok);
+    bool ClubAddZarns(const std::string& nick, bool& ok, std::int32_t amount);
+    // Leaves info as it is on a refusal; callers pass an empty record.
+    void ClubReadInfo(const std::string& nick, TInfo14& info, bool& ok);
+    bool ClubSaveInfo(const std::string& nick, const std::string& pw, bool& ok,
+                      const TInfo14& info);
+    // The member's photo into slot 1 (own) or 2 (chairman); the slot's flag is not set here.
+    bool ClubLoadPhoto(const std::string& nick, int slot);
+    // Uploads a checked photo for the logged-in member, then reads it back into slot 1 and
+    // sets OwnPhotoOk from that.
+    bool UploadOwnPhoto(const QByteArray& jpeg);
 
     // The two body forms every request is sent in, for the typed calls above and their kin
     // (windows use the typed calls).
