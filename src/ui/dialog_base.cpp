@@ -58,7 +58,8 @@ void DialogBase::OkClick() {
 
 void DialogBase::CentreOnMainWindow() {
     QRect owner;
-    if (const QWidget* main = MainWindow(); main && main != this && main->isVisible())
+    if (const QWidget* main = MainWindow();
+        !style_.centreOnScreen && main && main != this && main->isVisible())
         owner = main->frameGeometry();
     else if (const QScreen* screen = QGuiApplication::primaryScreen())
         owner = screen->availableGeometry();

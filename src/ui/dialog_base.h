@@ -16,8 +16,9 @@ public:
     };
     struct Style {
         Background background = Background::AtOrigin;
-        bool closeButton = true;  // system menu and close button on the border
-        bool escapeCloses = true; // Escape anywhere in the window closes it
+        bool closeButton = true;     // system menu and close button on the border
+        bool escapeCloses = true;    // Escape anywhere in the window closes it
+        bool centreOnScreen = false; // centred on the desktop instead of the main window
     };
 
     // The window every dialog is centred on; the main window registers itself.
@@ -38,6 +39,7 @@ protected:
 
     // A navy skinned "Ok" at geometry, clicked through OkClick.
     TZarnSuperButton* AddOkButton(const QRect& geometry);
+    // Centres the window on the main window (or the desktop, as its style says).
     void CentreOnMainWindow();
 
     void showEvent(QShowEvent* event) override;
