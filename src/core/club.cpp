@@ -146,7 +146,8 @@ RawFields MemberCountFields() {
 }
 
 void SetGameRecordDefaults(TZarnGame& game) {
-    game.Kon = game.Score = game.Sessions = game.R1 = 0;
+    // Best too, so nothing of another member's record carries over into a first game.
+    game.Kon = game.Score = game.Sessions = game.R1 = game.Best = 0;
     game.Rating = 0;
     const TZarnGame fresh;
     game.PlayNow = fresh.PlayNow;
@@ -158,6 +159,9 @@ FieldList GameRecordFields(const std::string& nick, const std::string& pw) {
 }
 
 bool ReadGameRecordAnswer(std::string_view answer, TZarnGame& game, bool longRead) {
+    // The server refuses a wrong password with "no"; that is no record of a first game.
+    if (AnswerHasWord(answer, "no"))
+        return false;
     const std::vector<std::string> f = AnswerFirstRecord(answer, ' ');
     if (!TakeNumber(f, 1, game.Kon) || !TakeNumber(f, 2, game.Best) ||
         !TakeRating(f, 3, game.Rating))

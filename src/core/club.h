@@ -89,8 +89,9 @@ bool ReadTop10Answer(std::string_view answer, ClubTop10Rows& rows);
 RawFields PlaceFields(double rating);
 RawFields MemberCountFields();
 
-// The per-game reads: the first settings, then the record of the answer (five fields, or eight
-// for the long read). False when a number field does not convert.
+// The per-game reads: the first settings (all counts, Best and Rating 0), then the record of the
+// answer (five fields, or eight for the long read). False on a refusal or when a number field
+// does not convert; an answer without a record is a member's first game.
 void SetGameRecordDefaults(TZarnGame& game);
 FieldList GameRecordFields(const std::string& nick, const std::string& pw);
 bool ReadGameRecordAnswer(std::string_view answer, TZarnGame& game, bool longRead);

@@ -100,6 +100,13 @@ TEST(ClubAnswers, GameRecordShortAndLongReads) {
     TZarnGame fresh; // a member's first game: no record, all zero
     EXPECT_TRUE(ReadGameRecordAnswer("", fresh, false));
     EXPECT_EQ(fresh.Kon, 0);
+    TZarnGame stale;
+    stale.Best = 500;
+    stale.Kon = 9;
+    SetGameRecordDefaults(stale);
+    EXPECT_EQ(stale.Best, 0);
+    EXPECT_FALSE(ReadGameRecordAnswer("no", stale, false)); // a wrong password
+    EXPECT_EQ(stale.Kon, 0);
     TZarnGame bad;
     EXPECT_FALSE(ReadGameRecordAnswer("$3 x 1 0 #$", bad, false));
     EXPECT_EQ(bad.Kon, 3);
