@@ -227,3 +227,6 @@ inline constexpr Word WInfoMayBeVisible{u"This information may be visible to oth
                                         u"Эта информация может быть видна другим членам клуба"};
 inline constexpr Word WUpdateInfo{u"Update info", u"Обновить информацию"};
 inline constexpr Word WRefreshPhoto{u"Refresh photo", u"Обновить фото"};
+
+// Account window: the saved login could not be removed
+inline constexpr Word WCantDeleteFile{u"Can`t delete file!", u"Не могу удалить файл!"};
