@@ -11,9 +11,11 @@
 #include "platform/picture_box.h"
 #include "platform/shell.h"
 #include "state/program_state.h"
+#include "ui/dialog_base.h"
 #include "ui/media.h"
 #include "ui/notice_window.h"
 #include "ui/sounds.h"
+#include "ui/stat_window.h"
 #include "ui/words.h"
 
 namespace {
@@ -177,6 +179,7 @@ void SidePanel::ImageGPClick() {
 
 void SidePanel::ImageStClick() {
     Click();
+    Modal::Run(new TFStat(program_, session_, DialogBase::MainWindow()));
 }
 
 void SidePanel::ImageHpClick() {

@@ -16,6 +16,7 @@
 #include "platform/test_http_server.h"
 #include "state/program_state.h"
 #include "ui/notice_window.h"
+#include "ui/stat_window.h"
 #include "ui/words.h"
 
 #include <QFile>
@@ -49,7 +50,11 @@ protected:
         controls.RxGIFAn2 = new GifPlayer(&window);
         controls.RxGIFAn2->setGeometry(545, 260, 143, 143);
         window.show();
-        panel = std::make_unique<SidePanel>(controls, program, session);
+        // Nothing listens at the statistics address.
+        program.SettingsValues.StatAddress =
+            CipherEncode(UnreachableUrl("/stat").toStdString(), kEndpointKey);
+        session = std::make_unique<ServiceSession>(program);
+        panel = std::make_unique<SidePanel>(controls, program, *session);
         Modal::ClearHistory();
         ClearOpenedAddresses();
         ClearStartedSounds();
@@ -75,7 +80,7 @@ protected:
     QWidget window;
     SidePanelControls controls;
     ProgramState program;
-    ServiceSession session{program};
+    std::unique_ptr<ServiceSession> session;
     std::unique_ptr<SidePanel> panel;
 };
 
@@ -150,6 +155,21 @@ TEST_F(SidePanelTest, WorldTopTenIconExplainsAPause) {
     QTest::mouseClick(controls.ImageWT, Qt::LeftButton);
     EXPECT_EQ(Modal::History().size(), 1u);
     EXPECT_EQ(StartedSounds(), (QStringList{"WZv2", "WZv2"}));
+}
+
+TEST_F(SidePanelTest, ChartIconOpensTheStatisticsWindow) {
+    // Nothing listens at the statistics address: the window opens all the same.
+    QString shownCell;
+    Modal::SetWindowHandler([&shownCell](QWidget* window) {
+        if (auto* stat = qobject_cast<TFStat*>(window))
+            shownCell = stat->Cell(1, 1);
+    });
+    QTest::mouseClick(controls.ImageSt, Qt::LeftButton);
+    Modal::SetWindowHandler(nullptr);
+    ASSERT_EQ(Modal::History().size(), 1u);
+    EXPECT_EQ(Modal::History()[0].text, "TFStat");
+    EXPECT_EQ(shownCell, "No Connect");
+    EXPECT_EQ(StartedSounds().first(), "WZv2");
 }
 
 TEST_F(SidePanelTest, MissingLinksAreExplained) {
