@@ -9,6 +9,8 @@
 #include <array>
 
 class Canvas;
+class QColor;
+class QPainter;
 
 constexpr int FlagWidth = 14;
 constexpr int FlagHeight = 12;
@@ -24,6 +26,9 @@ void DrawSexIcon(const QString& sex, int x, int y, Canvas& canvas);
 // Picture k of a continent's flag strip (14 x 12, k from 0); a null image past the end.
 QImage ContinentFlag(int continent, int entry);
 
+// A list flag bitmap with its pure red (255,0,0) shown as the given colour.
+QImage ShowPureRedAs(const QImage& bitmap, const QColor& colour);
+
 // The country list: owner-drawn items with the flag and the display name (English in every
 // language). Pure red (255,0,0) in a flag shows as the list's background.
 class CountryListBox : public QComboBox {
@@ -32,14 +37,24 @@ public:
     explicit CountryListBox(QWidget* parent = nullptr);
 
     // Fills the window's flag bitmaps with the continent's flags, one item per entry in table
-    // order, then selects the entry (without reporting it as the player's choice).
+    // order, then selects the entry (without reporting it as the player's choice); an entry
+    // outside the list leaves nothing selected.
     void FillCountryList(int continent, int selectedEntry);
     int Continent() const { return continent_; }
-    // The flag bitmap of item k as the list draws it (pure red already replaced).
+    // The flag bitmap of item k: the flag over pure red, which the list shows as its
+    // background. Null past the list.
     QImage ItemFlag(int item) const;
     // Item height of the drop-down list.
     void SetItemHeight(int height);
     int ItemHeight() const { return itemHeight_; }
+
+    // Draws item k into rect as the drop-down list shows it, in the selection colours when
+    // selected.
+    void PaintItem(QPainter& painter, const QRect& rect, int item, bool selected) const;
+
+protected:
+    // The closed box shows the chosen item the way the list draws it.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     int continent_ = 1;
@@ -58,7 +73,8 @@ public:
 
     // The continent names in the current language.
     void SetContinentTexts();
-    // Shows the continent and entry of the code (continent 1, entry 0 for an invalid one).
+    // Shows the continent and entry of the code (continent 1 and no country for an invalid
+    // one). The code is kept as it is until the player chooses.
     void ShowCode(const QString& code);
     QString Code() const { return code_; }
 
