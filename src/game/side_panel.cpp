@@ -17,6 +17,7 @@
 #include "ui/sounds.h"
 #include "ui/stat_window.h"
 #include "ui/words.h"
+#include "ui/world_top_ten_view.h"
 
 namespace {
 
@@ -137,8 +138,10 @@ void SidePanel::ShowAccountLamp(std::uint8_t clubState) {
 
 void SidePanel::ImageWTClick() {
     Click();
-    if (program_.WorldTopTenOpen)
+    if (program_.WorldTopTenOpen) {
+        Modal::Run(new TFormServerRead(program_, session_, DialogBase::MainWindow()));
         return;
+    }
     Modal::MessageBox(W(WTopTenUnavailable));
 }
 

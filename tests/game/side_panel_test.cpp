@@ -53,6 +53,8 @@ protected:
         // Nothing listens at the statistics address.
         program.SettingsValues.StatAddress =
             CipherEncode(UnreachableUrl("/stat").toStdString(), kEndpointKey);
+        program.SettingsValues.WorldTopTenAddress =
+            CipherEncode(UnreachableUrl("/wtt").toStdString(), kEndpointKey);
         session = std::make_unique<ServiceSession>(program);
         panel = std::make_unique<SidePanel>(controls, program, *session);
         Modal::ClearHistory();
@@ -144,7 +146,7 @@ TEST_F(SidePanelTest, AccountLampFollowsTheClubState) {
     }
 }
 
-TEST_F(SidePanelTest, WorldTopTenIconExplainsAPause) {
+TEST_F(SidePanelTest, WorldTopTenIconOpensTheViewOrExplainsAPause) {
     program.WorldTopTenOpen = false;
     QTest::mouseClick(controls.ImageWT, Qt::LeftButton);
     ASSERT_EQ(Modal::History().size(), 1u);
@@ -153,7 +155,9 @@ TEST_F(SidePanelTest, WorldTopTenIconExplainsAPause) {
 
     program.WorldTopTenOpen = true;
     QTest::mouseClick(controls.ImageWT, Qt::LeftButton);
-    EXPECT_EQ(Modal::History().size(), 1u);
+    ASSERT_EQ(Modal::History().size(), 2u);
+    EXPECT_EQ(Modal::History()[1].kind, "window");
+    EXPECT_EQ(Modal::History()[1].text, "TFormServerRead");
     EXPECT_EQ(StartedSounds(), (QStringList{"WZv2", "WZv2"}));
 }
 
