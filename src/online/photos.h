@@ -21,6 +21,21 @@ QString PhotoUrl(const QString& photoAddress, const std::string& nickCp1251);
 QImage DownloadMemberPhoto(const QString& photoAddress, const std::string& nickCp1251);
 // Reads a chosen file once (at most 1 MiB); its bytes when they are a valid 200 x 250 JPEG.
 std::optional<QByteArray> ReadPhotoFile(const QString& path);
-// Stores exactly these bytes over FTP (passive mode) under the photo folder + nick + ".jpg",
-// with the photo account of the build settings. The nick must pass the nick check.
+
+// Where photos are uploaded: host ("name" or "name:port", 21 without one), the account, and
+// the folder the file name is appended to.
+struct PhotoUploadAccount {
+    QString host;
+    QString user;
+    QString password;
+    QString folder;
+};
+// The photo account of the build settings, deciphered.
+PhotoUploadAccount BuildPhotoUploadAccount();
+
+// Stores exactly these bytes over FTP (passive mode) under the photo folder + nick + ".jpg".
+// Nothing is sent unless the nick passes the nick check and the bytes are a valid photo.
+bool UploadMemberPhoto(const QByteArray& jpeg, const std::string& nickCp1251,
+                       const PhotoUploadAccount& account);
+// The same with the photo account of the build settings.
 bool UploadMemberPhoto(const QByteArray& jpeg, const std::string& nickCp1251);

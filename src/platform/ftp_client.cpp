@@ -6,6 +6,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -16,6 +18,20 @@ size_t ReadFromFile(char* buffer, size_t size, size_t count, void* userData) {
     return n < 0 ? CURL_READFUNC_ABORT : static_cast<size_t>(n);
 }
 
+struct ByteSource {
+    const QByteArray* bytes;
+    qsizetype position = 0;
+};
+
+size_t ReadFromBytes(char* buffer, size_t size, size_t count, void* userData) {
+    auto* source = static_cast<ByteSource*>(userData);
+    const qsizetype n =
+        std::min(static_cast<qsizetype>(size * count), source->bytes->size() - source->position);
+    std::memcpy(buffer, source->bytes->constData() + source->position, static_cast<size_t>(n));
+    source->position += n;
+    return static_cast<size_t>(n);
+}
+
 QString EncodedPath(const QString& remotePath) {
     QStringList segments = remotePath.split(QLatin1Char('/'));
     for (QString& s : segments)
@@ -24,16 +40,11 @@ QString EncodedPath(const QString& remotePath) {
     return path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path;
 }
 
-} // namespace
-
-FtpResult FtpStoreFile(const QString& host, const QString& user, const QString& password,
-                       const QString& remotePath, const QString& localFile, int totalTimeoutMs) {
+// One upload of size bytes produced by read from data.
+FtpResult Store(const QString& host, const QString& user, const QString& password,
+                const QString& remotePath, curl_read_callback read, void* data, qint64 size,
+                int totalTimeoutMs) {
     FtpResult result;
-    QFile file(localFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = QStringLiteral("cannot read %1").arg(localFile);
-        return result;
-    }
     QString hostPort = host.trimmed();
     if (hostPort.isEmpty() || hostPort.contains(QLatin1Char('/')) ||
         hostPort.contains(QLatin1Char('@'))) {
@@ -59,9 +70,9 @@ FtpResult FtpStoreFile(const QString& host, const QString& user, const QString& 
     curl_easy_setopt(c, CURLOPT_USERNAME, userBytes.constData());
     curl_easy_setopt(c, CURLOPT_PASSWORD, passwordBytes.constData());
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_READFUNCTION, ReadFromFile);
-    curl_easy_setopt(c, CURLOPT_READDATA, &file);
-    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(file.size()));
+    curl_easy_setopt(c, CURLOPT_READFUNCTION, read);
+    curl_easy_setopt(c, CURLOPT_READDATA, data);
+    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
     curl_easy_setopt(c, CURLOPT_FTP_CREATE_MISSING_DIRS, 0L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, 3000L);
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(totalTimeoutMs));
@@ -75,4 +86,25 @@ FtpResult FtpStoreFile(const QString& host, const QString& user, const QString& 
     }
     result.ok = true;
     return result;
+}
+
+} // namespace
+
+FtpResult FtpStoreFile(const QString& host, const QString& user, const QString& password,
+                       const QString& remotePath, const QString& localFile, int totalTimeoutMs) {
+    QFile file(localFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        FtpResult result;
+        result.error = QStringLiteral("cannot read %1").arg(localFile);
+        return result;
+    }
+    return Store(host, user, password, remotePath, ReadFromFile, &file, file.size(),
+                 totalTimeoutMs);
+}
+
+FtpResult FtpStoreBytes(const QString& host, const QString& user, const QString& password,
+                        const QString& remotePath, const QByteArray& bytes, int totalTimeoutMs) {
+    ByteSource source{&bytes};
+    return Store(host, user, password, remotePath, ReadFromBytes, &source, bytes.size(),
+                 totalTimeoutMs);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// FTP upload of one file (passive mode), as the photo store expects it.
+// FTP upload of one file or of bytes in memory (passive mode), as the photo store expects it.
 
+#include <QByteArray>
 #include <QString>
 
 struct FtpResult {
@@ -14,3 +15,7 @@ struct FtpResult {
 FtpResult FtpStoreFile(const QString& host, const QString& user, const QString& password,
                        const QString& remotePath, const QString& localFile,
                        int totalTimeoutMs = 30000);
+// The same for bytes in memory: exactly these bytes are stored.
+FtpResult FtpStoreBytes(const QString& host, const QString& user, const QString& password,
+                        const QString& remotePath, const QByteArray& bytes,
+                        int totalTimeoutMs = 30000);

@@ -75,6 +75,25 @@ TEST_F(FtpServerTest, FailuresAreReportedNotRaised) {
     EXPECT_TRUE(Stored("photos/x.jpg").isEmpty());
 }
 
+TEST_F(FtpServerTest, BytesFromMemoryAreStoredExactly) {
+    // Empty, one short piece with zero bytes inside, and more than one read of the client.
+    QByteArray large(300 * 1024 + 7, '\0');
+    for (qsizetype i = 0; i < large.size(); ++i)
+        large[i] = char((i * 131 + i / 977) & 0xFF);
+    const QByteArray cases[] = {QByteArray(), content, large};
+    int n = 0;
+    for (const QByteArray& bytes : cases) {
+        const QString name = QStringLiteral("photos/m%1.jpg").arg(n++);
+        FtpResult r = FtpStoreBytes(Host(), "uploader", "s3cret", "/" + name, bytes);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_TRUE(QFile::exists(root.filePath(name))) << name.toStdString();
+        EXPECT_EQ(Stored(name), bytes) << name.toStdString();
+    }
+    EXPECT_FALSE(FtpStoreBytes(Host(), "uploader", "wrong", "/photos/x.jpg", content).ok);
+    EXPECT_FALSE(FtpStoreBytes(Host(), "uploader", "s3cret", "/no/dir/x.jpg", content).ok);
+    EXPECT_TRUE(Stored("photos/x.jpg").isEmpty());
+}
+
 TEST(FtpClientTest, UnreachableHostFails) {
     QTemporaryDir dir;
     QFile f(dir.filePath("a.jpg"));
