@@ -45,6 +45,7 @@ int main(int argc, char* argv[]) {
     form1.SetAboutWindow(&formAbout);
     form1.SetOptionsWindow(&formOpt);
     form1.SetChampionsWindow(&formCh);
+    form1.SetNameWindow(&formName);
     formName.SetScrollHandler(std::bind_front(&SidePanel::ShowChampionScroll, &form1.Panel()));
 
     // The first paint's steps after the intro is drawn, in this order. A missing or altered

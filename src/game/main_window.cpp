@@ -62,7 +62,7 @@ TForm1::TForm1(ProgramState& program, ServiceSession& session, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      program_(program) {
+      program_(program), session_(session) {
     DialogBase::SetMainWindow(this);
     setFixedSize(ClientWidth, ClientHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -283,8 +283,8 @@ private:
 void TForm1::DealPieces() {
     AnimatedTurn turn(*this);
     DealTurn(game_, turn);
-    if (game_.GameOver && onGameEnd_)
-        onGameEnd_();
+    if (game_.GameOver)
+        GameEnd();
 }
 
 bool TForm1::RemoveRunsAt(int col, int row) {
@@ -342,8 +342,8 @@ void TForm1::CarryOutMove(int col, int row) {
 
     AnimatedTurn turn(*this);
     FinishMove(game_, {selCol_, selRow_}, {col, row}, turn);
-    if (game_.GameOver && onGameEnd_)
-        onGameEnd_();
+    if (game_.GameOver)
+        GameEnd();
     ResetPointer();
     button1_->setEnabled(true);
 }
@@ -389,16 +389,6 @@ void TForm1::ShowModalWindow(QWidget* window) {
     PlayClickSound();
     if (window)
         Modal::Run(window);
-}
-
-void TForm1::Button1Click() {
-    if (newGameCommand_) {
-        newGameCommand_();
-        return;
-    }
-    PlayClickSound();
-    StartNewGame();
-    program_.GameInProgress = true;
 }
 
 void TForm1::Button2Click() {

@@ -18,6 +18,7 @@
 class PictureBox;
 class ServiceSession;
 class SidePanel;
+class TFormName;
 class QTimer;
 
 // The command buttons of the main window.
@@ -32,10 +33,10 @@ public:
     // Steps of the first paint after the intro is drawn, run in the order added. A step that
     // returns false ends the start-up there (e.g. the champions file failed its test).
     void AddFirstPaintStep(std::function<bool()> step);
-    // Run at once when a deal fills the board, after GameOver has been set.
+    // Replaces the end of a game when a deal fills the board (for tests of the board alone).
     void SetGameEndHandler(std::function<void()> handler) { onGameEnd_ = std::move(handler); }
-    // The New Game command; without one, New Game starts a game directly.
-    void SetNewGameCommand(std::function<void()> command) { newGameCommand_ = std::move(command); }
+    // The name entry window the end of a game shows when a result enters the champions.
+    void SetNameWindow(TFormName* window) { nameWindow_ = window; }
     // Windows that Button2..Button4 show modally.
     void SetChampionsWindow(QWidget* window) { championsWindow_ = window; }
     void SetOptionsWindow(QWidget* window) { optionsWindow_ = window; }
@@ -122,8 +123,15 @@ private:
     void ShowModalWindow(QWidget* window);
     // Texts and pictures that follow the language.
     void ApplyLanguageTexts();
+    // The course of a game (course_of_game.cpp).
+    void GameEnd();
+    bool RecordRatedStart();
+    void RecordRatedEnd();
+    bool EnterChampions(std::int32_t score);
+    void OfferWorldTopTen(std::int32_t score);
 
     ProgramState& program_;
+    ServiceSession& session_;
     GameState game_;
     std::unique_ptr<BoardView> view_;
     std::unique_ptr<SidePanel> panel_;
@@ -168,7 +176,7 @@ private:
 
     std::vector<std::function<bool()>> firstPaintSteps_;
     std::function<void()> onGameEnd_;
-    std::function<void()> newGameCommand_;
+    TFormName* nameWindow_ = nullptr;
     QWidget* championsWindow_ = nullptr;
     QWidget* optionsWindow_ = nullptr;
     QWidget* aboutWindow_ = nullptr;

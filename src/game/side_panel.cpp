@@ -1,6 +1,7 @@
 #include "game/side_panel.h"
 
 #include "build_settings.h"
+#include "club/account_window.h"
 #include "core/cipher.h"
 #include "core/random.h"
 #include "platform/ansi_text.h"
@@ -194,6 +195,7 @@ void SidePanel::ImageHpClick() {
 void SidePanel::ImAcClick() {
     Click();
     program_.OpenedAtNewGame = false;
+    Modal::Run(new TFAcc1(program_, session_, DialogBase::MainWindow()));
     ShowAccountLamp(program_.Club.ClubState);
 }
 

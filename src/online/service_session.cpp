@@ -3,6 +3,7 @@
 #include "build_settings.h"
 #include "core/answers.h"
 #include "core/cipher.h"
+#include "online/photos.h"
 #include "platform/ansi_text.h"
 #include "platform/http_client.h"
 #include "state/program_state.h"
@@ -245,4 +246,28 @@ bool ServiceSession::ClubSaveInfo(const std::string& nick, const std::string& pw
     const auto answer = PostRawText(ClubAddress(), SaveInfoFields(nick, pw, info));
     ok = answer && ClubAnswerOk(*answer);
     return ok;
+}
+
+bool ServiceSession::ClubLoadPhoto(const std::string& nick, int slot) {
+    QImage photo;
+    {
+        Waiting waiting(program_.RequestUnderWay);
+        photo = DownloadMemberPhoto(PhotoAddress(), nick);
+    }
+    ClubValues& club = program_.Club;
+    (slot == 1 ? club.OwnPhoto : club.ChairmanPhoto) = photo;
+    return !photo.isNull();
+}
+
+bool ServiceSession::UploadOwnPhoto(const QByteArray& jpeg) {
+    ClubValues& club = program_.Club;
+    bool stored = false;
+    {
+        Waiting waiting(program_.RequestUnderWay);
+        stored = UploadMemberPhoto(jpeg, club.ClubUser.Nick);
+    }
+    if (!stored)
+        return false;
+    club.OwnPhotoOk = ClubLoadPhoto(club.ClubUser.Nick, 1);
+    return true;
 }
