@@ -1,0 +1,206 @@
+#include "club/profile_tabs.h"
+
+#include "club/account_window.h"
+#include "club/profile_window.h"
+#include "club/tab_drawing.h"
+#include "platform/ansi_text.h"
+#include "platform/canvas.h"
+#include "platform/fonts.h"
+#include "platform/modal.h"
+#include "platform/picture_box.h"
+#include "platform/shell.h"
+#include "state/program_state.h"
+#include "ui/media.h"
+#include "ui/notice_window.h"
+#include "ui/skinned_button.h"
+#include "ui/sounds.h"
+#include "ui/words.h"
+
+#include <QMap>
+
+namespace {
+
+const QString ComicSans = QStringLiteral("Comic Sans MS");
+const QColor Yellow(255, 255, 0);
+const QColor Red(255, 0, 0);
+const QColor White(255, 255, 255);
+const QColor OddBand(255, 255, 100);
+const QColor EvenBand(255, 100, 100);
+
+constexpr int IconSize = 27;
+constexpr int BandLeft = 260;
+constexpr int BandRight = 700;
+constexpr int RowHeight = 31;
+// The chairman's rows start below the title.
+constexpr int ChairmanTop = 40;
+constexpr int ChairmanRows = 12;
+// The chairman's rows are the profile's from "about" on; the names stand under the photo.
+constexpr int ChairmanFirstField = 2;
+
+// What a click on a chairman row does with its text.
+enum class RowAction { Copy, Open };
+constexpr RowAction ChairmanActions[ChairmanRows] = {
+    RowAction::Copy, // about
+    RowAction::Copy, // telephone
+    RowAction::Copy, // e-mail
+    RowAction::Open, // web site
+    RowAction::Copy, // Skype
+    RowAction::Open, // OK
+    RowAction::Open, // VK
+    RowAction::Copy, // Telegram
+    RowAction::Open, // Facebook
+    RowAction::Open, // Twitter
+    RowAction::Open, // Instagram
+    RowAction::Open, // YouTube
+};
+
+const QImage& RowIcon(const char* name) {
+    static QMap<QString, QImage> icons;
+    const QString key = QString::fromLatin1(name);
+    auto found = icons.find(key);
+    if (found == icons.end()) {
+        PngPicture icon = LoadPngResource(key);
+        ScalePng(icon, IconSize, IconSize);
+        found = icons.insert(key, icon.ToImage());
+    }
+    return *found;
+}
+
+void SetTextFont(Canvas& canvas, int height) {
+    canvas.font.family = ComicSans;
+    canvas.font.height = height;
+    canvas.font.bold = true;
+    canvas.font.italic = false;
+    canvas.font.color = Red;
+    canvas.brush.clear = true;
+}
+
+void DrawPhotoBox(Canvas& canvas, int x, int y, const QImage& photo) {
+    canvas.Draw(x, y, photo);
+    canvas.Draw(x - 20, y - 20, ProfileFrame());
+}
+
+// A band with the icon of a profile row, its top at y; the text beside it when shown.
+void DrawProfileRow(Canvas& canvas, int top, bool odd, const ProfileField& field,
+                    const QString* text) {
+    PaintGradient(odd ? OddBand : EvenBand, White, BandLeft, top, BandRight, top + RowHeight,
+                  canvas);
+    canvas.Draw(265, top + 2, RowIcon(field.icon));
+    if (text)
+        canvas.TextOut(300, top + 4, *text);
+}
+
+} // namespace
+
+void PaintAboutMeTab(TFAcc1& window) {
+    const ClubValues& club = window.Program().Club;
+    const bool loggedIn = club.ClubState > ClubValues::NotLoggedIn;
+    if (auto* button = window.TabSheet(TFAcc1::TabAboutMe)
+                           ->findChild<TZarnSuperButton*>(QStringLiteral("ButtonAva1"))) {
+        button->setEnabled(loggedIn);
+        button->setText(W(WRefresh));
+    }
+
+    PictureBox* image = window.ImageN(TFAcc1::TabAboutMe);
+    Canvas& canvas = image->GetCanvas();
+    PaintTabBackground(canvas);
+    DrawPhotoBox(canvas, 30, 50, ProfilePicture(club.OwnPhotoOk, club.OwnPhoto, club.ClubUser.Sex));
+
+    SetTextFont(canvas, 22);
+    for (int i = 1; i <= ProfileFieldCount; ++i) {
+        const ProfileField& field = ProfileFields()[size_t(i - 1)];
+        const QString text = FromAnsi(club.ClubUser.Info.*field.field);
+        DrawProfileRow(canvas, RowHeight * i - 21, i % 2 == 1, field, loggedIn ? &text : nullptr);
+    }
+    image->update();
+}
+
+void PaintChairmanTab(TFAcc1& window) {
+    const ClubValues& club = window.Program().Club;
+    const TZarnTop10& chairman = club.ClubTop10[0];
+    const TInfo14& info = club.ChairmanInfo;
+
+    PictureBox* image = window.ImageN(TFAcc1::TabChairman);
+    Canvas& canvas = image->GetCanvas();
+    PaintTabBackground(canvas);
+    SetTextFont(canvas, 24);
+    const QString quote = QStringLiteral("\"");
+    TextShadow(W(WChairmanLine) + QStringLiteral(" ") + quote + W(WProductName) + quote, 0, 700, 10,
+               canvas, Yellow, 'c');
+
+    DrawPhotoBox(canvas, 30, 60,
+                 ProfilePicture(club.ChairmanPhotoOk, club.ChairmanPhoto, chairman.Sex));
+
+    SetTextFont(canvas, 22);
+    const std::string* underPhoto[] = {&info.Name1, &info.Name2, &chairman.Nick, &chairman.City};
+    for (int line = 0; line < 4; ++line)
+        TextCentered(FromAnsi(*underPhoto[line]), 10, 250, 331 + 20 * line, canvas);
+
+    for (int k = 1; k <= ChairmanRows; ++k) {
+        const ProfileField& field = ProfileFields()[size_t(ChairmanFirstField + k - 1)];
+        const QString text = FromAnsi(info.*field.field);
+        DrawProfileRow(canvas, RowHeight * k + 9, k % 2 == 1, field, &text);
+    }
+    image->update();
+}
+
+void ButtonAva1Click(TFAcc1& window) {
+    PlayClickSound();
+    Modal::Run(new TFAcc2(window.Program(), window.Session(), &window));
+    // The member may be the chairman.
+    window.ReadChairman();
+    window.PaintAboutMeTab();
+}
+
+int ChairmanRowAt(int x, int y) {
+    if (x < BandLeft || x > BandRight || y <= ChairmanTop)
+        return 0;
+    const int offset = y - ChairmanTop;
+    const int k = offset / RowHeight + 1;
+    if (offset % RowHeight == 0 || k > ChairmanRows)
+        return 0;
+    return k;
+}
+
+bool ChairmanHandAt(int x, int y) {
+    return x >= BandLeft && x <= BandRight && y >= ChairmanTop &&
+           y <= ChairmanTop + RowHeight * ChairmanRows;
+}
+
+void ChairmanRowClick(TFAcc1& window, int x, int y) {
+    const int k = ChairmanRowAt(x, y);
+    if (k == 0)
+        return;
+    const ProfileField& field = ProfileFields()[size_t(ChairmanFirstField + k - 1)];
+    // Another member's text: shown and copied as it is, opened only as a web address.
+    const QString text = FromAnsi(window.Program().Club.ChairmanInfo.*field.field);
+    if (ChairmanActions[k - 1] == RowAction::Copy) {
+        SetClipboardText(text);
+        ShowNotice(W(WCopiedToClipboard));
+    } else {
+        OpenWebAddress(text);
+    }
+}
+
+void InstallProfileTabs(TFAcc1& window) {
+    auto* refresh = new TZarnSuperButton(window.TabSheet(TFAcc1::TabAboutMe));
+    refresh->setObjectName(QStringLiteral("ButtonAva1"));
+    ApplySkin(refresh, RedCommandSkin);
+    refresh->setGeometry(10, 364, 240, 45);
+    refresh->setCursor(Qt::PointingHandCursor);
+    refresh->setFont(LayoutFont(ComicSans, 16));
+    refresh->setAutoDefault(false);
+    refresh->setText(W(WRefresh));
+    QObject::connect(refresh, &QPushButton::clicked, &window,
+                     [&window] { ButtonAva1Click(window); });
+
+    PictureBox* chairman = window.ImageN(TFAcc1::TabChairman);
+    QObject::connect(chairman, &PictureBox::MouseMove, &window, [chairman](int x, int y) {
+        chairman->SetCursorShape(ChairmanHandAt(x, y) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    });
+    QObject::connect(chairman, &PictureBox::MouseUp, &window,
+                     [&window](Qt::MouseButton, int x, int y) { ChairmanRowClick(window, x, y); });
+
+    window.SetTabPainter(TFAcc1::TabAboutMe, [&window] { PaintAboutMeTab(window); });
+    window.SetTabPainter(TFAcc1::TabChairman, [&window] { PaintChairmanTab(window); });
+}

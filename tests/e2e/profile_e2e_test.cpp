@@ -1,0 +1,346 @@
+// The profile window and the profile tabs against the running reference server: a profile
+// saved through the window and read back, and a photo uploaded over a real FTP server that the
+// tabs then show.
+
+#include "reference_server.h"
+
+#include "club/account_window.h"
+#include "club/profile_tabs.h"
+#include "club/profile_window.h"
+#include "core/rating.h"
+#include "online/photos.h"
+#include "online/service_session.h"
+#include "platform/modal.h"
+#include "platform/picture_box.h"
+#include "state/program_state.h"
+#include "ui/notice_window.h"
+#include "ui/skinned_button.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcessEnvironment>
+#include <QTabWidget>
+#include <QTest>
+#include <QUrl>
+
+#include <cstdlib>
+#include <functional>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+void Type(QWidget* widget, const QString& text) {
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+QByteArray PhotoJpeg(QRgb colour) {
+    QImage image(PhotoWidth, PhotoHeight, QImage::Format_RGB32);
+    image.fill(colour);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, "JPEG", 95));
+    return buffer.data();
+}
+
+// Nothing listens on the loopback port and it can be bound.
+bool PortFree(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(std::uint16_t(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return bound;
+}
+
+// Near enough to the colour for a flat JPEG.
+bool Near(const QColor& shown, QRgb colour) {
+    return std::abs(shown.red() - qRed(colour)) < 12 &&
+           std::abs(shown.green() - qGreen(colour)) < 12 &&
+           std::abs(shown.blue() - qBlue(colour)) < 12;
+}
+
+class ProfileE2e : public ReferenceServer {
+protected:
+    void SetUp() override {
+        ReferenceServer::SetUp();
+        Connect();
+    }
+    void TearDown() override {
+        Modal::SetWindowHandler(nullptr);
+        ReferenceServer::TearDown();
+    }
+
+    void Connect() {
+        // The path list moves the club to this server, as an operator would.
+        WritePathList(EncipherEntry("AccPath", base + QStringLiteral("/club")) + "\n");
+        session = std::make_unique<ServiceSession>(program, PathListAddress());
+        session->ConsultPathList();
+    }
+
+    // A member made and logged in as the account window leaves it.
+    void LogInNewMember(const std::string& nick, const std::string& pw) {
+        TZarnUser user;
+        user.Nick = nick;
+        user.Pw = pw;
+        user.City = "Kazan";
+        user.Sex = "W";
+        user.EMail = nick + "@nomail.org";
+        user.DateR = "15.12.2026";
+        user.R01 = user.R02 = user.R03 = std::string("xxx");
+        ASSERT_EQ(session->ClubCreateAccount(user), CreateStatus::Created);
+        ClubValues& club = program.Club;
+        ASSERT_TRUE(session->ClubLogin(nick, pw, club.ClubUser));
+        club.ClubUser.Pw = pw;
+        club.ClubState = ClubValues::LoggedIn;
+    }
+
+    // One rated game of 250 points: the member leads the club's top ten.
+    void PlayRatedGame() {
+        const TZarnUser& user = program.Club.ClubUser;
+        TZarnGame game;
+        bool ok = false;
+        session->ClubReadGameRecordLong(user.Nick, game, ok, user.Pw);
+        ASSERT_TRUE(ok);
+        game.Rating = RatingAfterNewGame(game.Kon, game.Rating);
+        ++game.Kon;
+        ASSERT_TRUE(session->ClubSaveGameRecord(user.Nick, game, user.Pw));
+        game.Rating = RatingAfterGameEnd(game.Kon, 250, game.Rating);
+        game.Best = 250;
+        ASSERT_TRUE(session->ClubSaveGameRecord(user.Nick, game, user.Pw));
+    }
+
+    // Opens the account window with the profile tabs, acts on it, and hands the profile window
+    // opened meanwhile to onProfile; notices are collected.
+    void Open(const std::function<void(TFAcc1&)>& act,
+              const std::function<void(TFAcc2&)>& onProfile) {
+        Modal::SetWindowHandler([&](QWidget* window) {
+            if (auto* notice = qobject_cast<TFormLink*>(window)) {
+                notices.push_back(notice->Label1()->text());
+            } else if (auto* profile = qobject_cast<TFAcc2*>(window)) {
+                onProfile(*profile);
+            } else if (auto* account = qobject_cast<TFAcc1*>(window)) {
+                InstallProfileTabs(*account);
+                act(*account);
+            }
+        });
+        Modal::Run(new TFAcc1(program, *session));
+        Modal::SetWindowHandler(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // "Refresh" on "About me": the profile window.
+    static void OpenProfile(TFAcc1& window) {
+        window.PageControl1()->setCurrentIndex(TFAcc1::TabAboutMe - 1);
+        auto* refresh = window.TabSheet(TFAcc1::TabAboutMe)
+                            ->findChild<TZarnSuperButton*>(QStringLiteral("ButtonAva1"));
+        ASSERT_NE(refresh, nullptr);
+        ASSERT_TRUE(refresh->isEnabled());
+        QTest::mouseClick(refresh, Qt::LeftButton);
+    }
+
+    ProgramState program;
+    std::unique_ptr<ServiceSession> session;
+    std::vector<QString> notices;
+};
+
+TEST_F(ProfileE2e, ProfileTypedInTheWindowIsStoredWithoutSeparatorsAndReadBack) {
+    LogInNewMember("Vera", "secret1");
+    const QString typed[ProfileFieldCount] = {
+        QStringLiteral("Вера"),
+        QStringLiteral("Ли-Орлова"),
+        QStringLiteral("Шахматы & чай, 50$ ~ вечером"),
+        "+7 900 123",
+        "vera@nomail.org",
+        "vera.example.org/?a=1&b=2",
+        "vera.skype",
+        "ok.ru/vera",
+        "vk.com/vera",
+        "@vera",
+        "facebook.com/vera",
+        "@vera~tw",
+        "vera$insta",
+        "youtube.com/@vera",
+    };
+    bool stayedOpen = false;
+    Open([&](TFAcc1& window) { OpenProfile(window); },
+         [&](TFAcc2& profile) {
+             for (int row = 0; row < ProfileFieldCount; ++row)
+                 Type(profile.Edit(row), typed[row]);
+             QTest::mouseClick(profile.ButtonOkI(), Qt::LeftButton);
+             EXPECT_FALSE(profile.ButtonOkI()->isEnabled());
+             stayedOpen = profile.isVisible();
+         });
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(notices.empty());
+
+    // What the window took in is what the club gives anyone who asks.
+    ProgramState other;
+    ServiceSession otherSession(other, PathListAddress());
+    otherSession.ConsultPathList();
+    TInfo14 stored;
+    bool ok = false;
+    otherSession.ClubReadInfo("Vera", stored, ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(stored, program.Club.ClubUser.Info);
+    for (int row = 0; row < ProfileFieldCount; ++row) {
+        QString expected = typed[row];
+        expected.replace(QLatin1Char('$'), QLatin1Char(' '))
+            .replace(QLatin1Char('~'), QLatin1Char(' '));
+        EXPECT_EQ(FromAnsi(stored.*ProfileFields()[size_t(row)].field), expected) << row;
+    }
+}
+
+// The photo store as the build's settings name it: the reference server on the built-in
+// photo address's port and the FTP server on the built-in upload port.
+class ProfilePhotoE2e : public ProfileE2e {
+protected:
+    void SetUp() override {
+        const QUrl photos(BuiltInPhotoAddress());
+        const PhotoUploadAccount upload = BuildPhotoUploadAccount();
+        const QUrl ftpHost(QStringLiteral("ftp://") + upload.host);
+        if (photos.host() != QLatin1String("127.0.0.1") || ftpHost.host() != "127.0.0.1")
+            GTEST_SKIP() << "the build's photo store is not on this computer";
+        for (const int port : {photos.port(80), ftpHost.port(21)})
+            if (!PortFree(port))
+                GTEST_SKIP() << "port " << port << " of the built-in photo store is in use";
+        ASSERT_TRUE(data.isValid());
+        Start(QStringLiteral("127.0.0.1:%1").arg(photos.port(80)));
+        Connect();
+        ASSERT_EQ(session->PhotoAddress(), base + QStringLiteral("/photos/"));
+        photoFolder = data.filePath(QStringLiteral("photos"));
+        ASSERT_TRUE(QDir().mkpath(photoFolder));
+        ftpPort = ftpHost.port(21);
+        account = upload;
+    }
+    void TearDown() override {
+        if (ftp.state() != QProcess::NotRunning) {
+            ftp.kill();
+            ftp.waitForFinished(3000);
+        }
+        ProfileE2e::TearDown();
+    }
+
+    static QString BuiltInPhotoAddress() {
+        ProgramState state;
+        return ServiceSession(state).PhotoAddress();
+    }
+
+    // A real FTP server on the upload port whose root is the served photo folder. With
+    // servedInstead, every stored file is replaced by that file, as a store that re-encodes
+    // uploads would: what the club serves is then told apart from what was sent.
+    void StartFtp(const QString& servedInstead = QString()) {
+        const char* script = R"(
+import os, shutil
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+class Handler(FTPHandler):
+    def on_file_received(self, file):
+        if os.environ.get("ZFTP_SERVED"):
+            shutil.copyfile(os.environ["ZFTP_SERVED"], file)
+authorizer = DummyAuthorizer()
+authorizer.add_user(os.environ["ZFTP_USER"], os.environ["ZFTP_PASSWORD"],
+                    os.environ["ZFTP_ROOT"], perm="elw")
+Handler.authorizer = authorizer
+server = FTPServer(("127.0.0.1", int(os.environ["ZFTP_PORT"])), Handler)
+print("ready", flush=True)
+server.serve_forever()
+)";
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ZFTP_USER", account.user);
+        env.insert("ZFTP_PASSWORD", account.password);
+        env.insert("ZFTP_ROOT", photoFolder);
+        env.insert("ZFTP_PORT", QString::number(ftpPort));
+        env.insert("ZFTP_SERVED", servedInstead);
+        ftp.setProcessEnvironment(env);
+        ftp.start("/usr/bin/python3", {"-c", script});
+        ASSERT_TRUE(ftp.waitForStarted(5000));
+        ASSERT_TRUE(ftp.waitForReadyRead(10000)) << ftp.readAllStandardError().toStdString();
+    }
+
+    QString WriteFile(const QString& name, const QByteArray& bytes) {
+        const QString path = data.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    QString photoFolder;
+    int ftpPort = 0;
+    PhotoUploadAccount account;
+    QProcess ftp;
+};
+
+TEST_F(ProfilePhotoE2e, UploadedPhotoIsShownAsTheClubServesItOnBothTabs) {
+    const QRgb sent = qRgb(200, 30, 30);
+    const QRgb served = qRgb(30, 40, 200);
+    const QString chosen = WriteFile("mine.jpg", PhotoJpeg(sent));
+    StartFtp(WriteFile("served.jpg", PhotoJpeg(served)));
+    LogInNewMember("Ann", "secret1");
+    PlayRatedGame();
+
+    Open(
+        [&](TFAcc1& window) {
+            ASSERT_EQ(program.Club.ClubTop10[0].Nick, "Ann");
+            EXPECT_FALSE(program.Club.ChairmanPhotoOk);
+            OpenProfile(window);
+            window.PageControl1()->setCurrentIndex(TFAcc1::TabAboutMe - 1);
+            EXPECT_TRUE(
+                Near(window.ImageN(TFAcc1::TabAboutMe)->Picture().pixelColor(130, 175), served));
+            // Ann leads the top ten: her new photo is the chairman's too.
+            EXPECT_TRUE(program.Club.ChairmanPhotoOk);
+            window.PageControl1()->setCurrentIndex(TFAcc1::TabChairman - 1);
+            EXPECT_TRUE(
+                Near(window.ImageN(TFAcc1::TabChairman)->Picture().pixelColor(130, 185), served));
+        },
+        [&](TFAcc2& profile) {
+            Modal::ScriptFile(chosen);
+            QTest::mouseClick(profile.Image1(), Qt::LeftButton);
+            ASSERT_TRUE(profile.ButtonOKF()->isEnabled());
+            EXPECT_TRUE(Near(profile.Image1()->Picture().pixelColor(120, 145), sent));
+            QTest::mouseClick(profile.ButtonOKF(), Qt::LeftButton);
+            EXPECT_FALSE(profile.ButtonOKF()->isEnabled());
+            EXPECT_TRUE(Near(profile.Image1()->Picture().pixelColor(120, 145), served));
+        });
+    EXPECT_TRUE(notices.empty());
+    EXPECT_TRUE(program.Club.OwnPhotoOk);
+    // Stored under the member's nick.
+    EXPECT_TRUE(QFile::exists(QDir(photoFolder).filePath("Ann.jpg")));
+}
+
+TEST_F(ProfilePhotoE2e, UploadWithTheFtpServerDownIsReportedAndTheWindowStaysOpen) {
+    const QRgb sent = qRgb(20, 160, 20);
+    const QString chosen = WriteFile("mine.jpg", PhotoJpeg(sent));
+    LogInNewMember("Ann", "secret1");
+
+    bool stayedOpen = false;
+    Open([&](TFAcc1& window) { OpenProfile(window); },
+         [&](TFAcc2& profile) {
+             Modal::ScriptFile(chosen);
+             QTest::mouseClick(profile.Image1(), Qt::LeftButton);
+             QTest::mouseClick(profile.ButtonOKF(), Qt::LeftButton);
+             EXPECT_TRUE(profile.ButtonOKF()->isEnabled());
+             EXPECT_TRUE(Near(profile.Image1()->Picture().pixelColor(120, 145), sent));
+             stayedOpen = profile.isVisible();
+         });
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(notices, std::vector<QString>{"Failed to upload photo to server!"});
+    EXPECT_FALSE(program.Club.OwnPhotoOk);
+    EXPECT_FALSE(QFile::exists(QDir(photoFolder).filePath("Ann.jpg")));
+}
+
+} // namespace
