@@ -168,7 +168,6 @@ void PaintTopTenTab(TFAcc1& window) {
         TextShadow(FromAnsi(row.Nick), 55, 55, y, canvas, Red, 'l');
         DrawCountryFlag(FromAnsi(row.Country), 268, 70 + 30 * i, canvas);
         DrawSexIcon(FromAnsi(row.Sex), 318, 68 + 30 * i, canvas);
-        SetFont(canvas, 20);
         TextShadow(FromAnsi(row.City), 355, 355, y, canvas, Red, 'l');
         TextShadow(FormatRating(row.Rating), 687, 687, y, canvas, Red, 'r');
     }

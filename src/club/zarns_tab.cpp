@@ -27,6 +27,8 @@
 #include <QUrl>
 #include <QValidator>
 
+#include <algorithm>
+
 namespace {
 
 const QColor Yellow(255, 255, 0);
@@ -88,10 +90,6 @@ void Colour(QWidget* control, const QColor& background, const QColor& text) {
     control->setPalette(palette);
     control->setAutoFillBackground(true);
     control->setFont(LayoutFont(Tahoma, 21, true));
-}
-
-void Notice(const QString& text) {
-    ShowNotice(text);
 }
 
 const QString NoConnect = QStringLiteral("No Connect!");
@@ -214,9 +212,9 @@ void ButtonZarnsAddUsClick(TFAcc1& window) {
     const auto finish = [&window] { window.PaintZarnsTab(); };
     if (balance < amount || amount <= 0) {
         if (balance < amount)
-            Notice(W(WNotEnoughZarns));
+            ShowNotice(W(WNotEnoughZarns));
         if (amount <= 0)
-            Notice(W(WEmptyTransfer));
+            ShowNotice(W(WEmptyTransfer));
         return finish();
     }
     const QString question = W(WReallyTransfer) + QStringLiteral(" \"") + FromAnsi(transfer.Nick) +
@@ -233,9 +231,9 @@ void ButtonZarnsAddUsClick(TFAcc1& window) {
         balance = fresh;
     if (!ok || balance < amount) {
         if (balance < amount)
-            Notice(W(WNotEnoughZarns));
+            ShowNotice(W(WNotEnoughZarns));
         if (!ok)
-            Notice(NoConnect);
+            ShowNotice(NoConnect);
         return finish();
     }
 
@@ -245,11 +243,11 @@ void ButtonZarnsAddUsClick(TFAcc1& window) {
     const auto credit =
         session.PostRawText(session.ClubAddress(), AddZarnsFields(transfer.Nick, amount));
     if (!credit) {
-        Notice(NoConnect);
+        ShowNotice(NoConnect);
         return finish();
     }
     if (!ClubAnswerOk(*credit)) {
-        Notice(W(WNoSuchMember));
+        ShowNotice(W(WNoSuchMember));
         return finish();
     }
     bool debited = false;
@@ -257,7 +255,7 @@ void ButtonZarnsAddUsClick(TFAcc1& window) {
     const std::int32_t after = session.ClubReadZarns(own, ok);
     if (ok)
         balance = after;
-    Notice(debited ? W(WTransferSuccessful) : NoConnect);
+    ShowNotice(debited ? W(WTransferSuccessful) : NoConnect);
     finish();
 }
 
