@@ -68,6 +68,8 @@ QString ServiceSession::ClubAddress() const {
 }
 
 QString ServiceSession::PhotoAddress() const {
+    if (!photoAddress_.isEmpty())
+        return photoAddress_;
     return Decipher(kPhotoAddressEnc, kClubKey);
 }
 
@@ -264,7 +266,8 @@ bool ServiceSession::UploadOwnPhoto(const QByteArray& jpeg) {
     bool stored = false;
     {
         Waiting waiting(program_.RequestUnderWay);
-        stored = UploadMemberPhoto(jpeg, club.ClubUser.Nick);
+        stored = UploadMemberPhoto(jpeg, club.ClubUser.Nick,
+                                   photoUpload_ ? *photoUpload_ : BuildPhotoUploadAccount());
     }
     if (!stored)
         return false;

@@ -7,6 +7,7 @@
 #include "core/statistics.h"
 #include "core/world_top_ten.h"
 #include "online/path_list.h"
+#include "online/photos.h"
 
 #include <QString>
 
@@ -46,6 +47,11 @@ public:
     // Deciphered at each call, so a moved address takes effect at the next request.
     QString ClubAddress() const;
     QString PhotoAddress() const;
+    // Another photo store than the build's (a test's own servers on free ports).
+    void SetPhotoStore(const PhotoUploadAccount& upload, const QString& photoAddress) {
+        photoUpload_ = upload;
+        photoAddress_ = photoAddress;
+    }
 
     // Download and store links and the news, from the path list.
     PathListLinksAndNewsResult LinksAndNews() const;
@@ -122,4 +128,6 @@ private:
     std::string clubAddressEnc_;
     QString worldTopTenAddress_;
     QString statAddress_;
+    std::optional<PhotoUploadAccount> photoUpload_;
+    QString photoAddress_;
 };
