@@ -96,12 +96,6 @@ const QString NoConnect = QStringLiteral("No Connect!");
 
 } // namespace
 
-ZarnsTransfer& PreparedTransfer(ProgramState&) {
-    // Until the program state holds it.
-    static ZarnsTransfer transfer;
-    return transfer;
-}
-
 BalanceFont BalanceFontFor(std::int32_t balance) {
     // One step smaller for every further digit, so the number stays on the plate.
     int height = 48;
@@ -125,7 +119,7 @@ QString PaymentPageAddress() {
 void PaintZarnsTab(TFAcc1& window) {
     ProgramState& program = window.Program();
     const ClubValues& club = program.Club;
-    const ZarnsTransfer& transfer = PreparedTransfer(program);
+    const ClubValues& prepared = program.Club;
     const std::int32_t balance = club.ClubUser.R04;
     const bool in = club.ClubState > ClubValues::NotLoggedIn;
 
@@ -138,15 +132,16 @@ void PaintZarnsTab(TFAcc1& window) {
     addMe->setEnabled(in);
     spin->setEnabled(in && balance >= 1);
     edit->setEnabled(in && balance >= 1);
-    addUs->setEnabled(in && balance >= 1 && transfer.Amount >= 1 && !transfer.Nick.empty() &&
-                      transfer.Nick != club.ClubUser.Nick);
+    addUs->setEnabled(in && balance >= 1 && prepared.TransferAmount >= 1 &&
+                      !prepared.TransferNick.empty() &&
+                      prepared.TransferNick != club.ClubUser.Nick);
     {
         // Showing the prepared transfer is no change of it.
         const QSignalBlocker spinBlocker(spin);
         const QSignalBlocker editBlocker(edit);
         spin->setMaximum(std::max(balance, 0));
-        spin->setValue(transfer.Amount);
-        const QString nick = FromAnsi(transfer.Nick);
+        spin->setValue(prepared.TransferAmount);
+        const QString nick = FromAnsi(prepared.TransferNick);
         if (edit->text() != nick)
             edit->setText(nick);
     }
@@ -202,11 +197,11 @@ void ButtonZarnsAddMeClick(TFAcc1& window) {
 
 void ButtonZarnsAddUsClick(TFAcc1& window) {
     ClubValues& club = window.Program().Club;
-    ZarnsTransfer& transfer = PreparedTransfer(window.Program());
-    transfer.Amount = Control<QSpinBox>(window, SpinName)->value();
-    transfer.Nick = ToAnsi(Control<QLineEdit>(window, EditName)->text());
+    club.TransferAmount = Control<QSpinBox>(window, SpinName)->value();
+    club.TransferNick = ToAnsi(Control<QLineEdit>(window, EditName)->text());
+    const std::string transferNick = club.TransferNick;
     std::int32_t& balance = club.ClubUser.R04;
-    const std::int32_t amount = transfer.Amount;
+    const std::int32_t amount = club.TransferAmount;
     const std::string own = club.ClubUser.Nick;
 
     const auto finish = [&window] { window.PaintZarnsTab(); };
@@ -217,7 +212,7 @@ void ButtonZarnsAddUsClick(TFAcc1& window) {
             ShowNotice(W(WEmptyTransfer));
         return finish();
     }
-    const QString question = W(WReallyTransfer) + QStringLiteral(" \"") + FromAnsi(transfer.Nick) +
+    const QString question = W(WReallyTransfer) + QStringLiteral(" \"") + FromAnsi(transferNick) +
                              QStringLiteral("\" ") + QString::number(amount) + QStringLiteral(" ") +
                              W(WZarns) + QStringLiteral("?");
     if (!Modal::Confirm(question))
@@ -240,13 +235,12 @@ void ButtonZarnsAddUsClick(TFAcc1& window) {
     // The recipient is credited first; only an answer that refuses it means there is no such
     // member: after a lost answer the credit may have been booked, and the member must not be
     // led to repeat it.
-    const auto credit =
-        session.PostRawText(session.ClubAddress(), AddZarnsFields(transfer.Nick, amount));
-    if (!credit) {
+    const auto credit = session.ClubAddZarnsAnswered(transferNick, amount);
+    if (credit == ServiceSession::WriteResult::NoAnswer) {
         ShowNotice(NoConnect);
         return finish();
     }
-    if (!ClubAnswerOk(*credit)) {
+    if (credit == ServiceSession::WriteResult::Refused) {
         ShowNotice(W(WNoSuchMember));
         return finish();
     }
@@ -282,7 +276,7 @@ void InstallZarnsTab(TFAcc1& window) {
     spin->setMaximum(0);
     Colour(spin, QColor(250, 175, 190), Maroon);
     QObject::connect(spin, &QSpinBox::valueChanged, w, [w](int value) {
-        PreparedTransfer(w->Program()).Amount = value;
+        w->Program().Club.TransferAmount = value;
         PaintZarnsTab(*w);
     });
 
@@ -293,7 +287,7 @@ void InstallZarnsTab(TFAcc1& window) {
     edit->setValidator(new NickCharacters(edit));
     Colour(edit, QColor(250, 248, 204), Red);
     QObject::connect(edit, &QLineEdit::textChanged, w, [w](const QString& text) {
-        PreparedTransfer(w->Program()).Nick = ToAnsi(text);
+        w->Program().Club.TransferNick = ToAnsi(text);
         PaintZarnsTab(*w);
     });
 

@@ -10,16 +10,6 @@
 class TFAcc1;
 struct ProgramState;
 
-// A transfer being prepared; kept for the whole run, so it is still filled in when the window
-// opens again.
-struct ZarnsTransfer {
-    std::int32_t Amount = 0;
-    std::string Nick; // Windows-1251, as the club's texts
-};
-
-// The program's prepared transfer.
-ZarnsTransfer& PreparedTransfer(ProgramState& program);
-
 // Creates the tab's controls (ButtonRef4, ButtonZarnsAddMe, SpinZarnsAddUs, EditZarnsAddUs,
 // ButtonZarnsAddUs, RxGIFAnD) and installs the painter and the show action.
 void InstallZarnsTab(TFAcc1& window);

@@ -4,6 +4,7 @@
 #include "game/main_window.h"
 
 #include "club/account_window.h"
+#include "club/account_windows.h"
 #include "core/rating.h"
 #include "game/champions_file.h"
 #include "game/name_window.h"
@@ -42,7 +43,7 @@ void TForm1::Button1Click() {
     program_.OpenedAtNewGame = true;
     program_.GameInProgress = false;
 
-    Modal::Run(new TFAcc1(program_, session_, this));
+    Modal::Run(NewAccountWindow(program_, session_, this));
 
     ClubValues& club = program_.Club;
     if (club.ClubState == ClubValues::RatedPlay)

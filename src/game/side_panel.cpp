@@ -2,6 +2,7 @@
 
 #include "build_settings.h"
 #include "club/account_window.h"
+#include "club/account_windows.h"
 #include "core/cipher.h"
 #include "core/random.h"
 #include "platform/ansi_text.h"
@@ -195,7 +196,7 @@ void SidePanel::ImageHpClick() {
 void SidePanel::ImAcClick() {
     Click();
     program_.OpenedAtNewGame = false;
-    Modal::Run(new TFAcc1(program_, session_, DialogBase::MainWindow()));
+    Modal::Run(NewAccountWindow(program_, session_, DialogBase::MainWindow()));
     ShowAccountLamp(program_.Club.ClubState);
 }
 

@@ -233,9 +233,16 @@ std::int32_t ServiceSession::ClubReadZarns(const std::string& nick, bool& ok) {
 }
 
 bool ServiceSession::ClubAddZarns(const std::string& nick, bool& ok, std::int32_t amount) {
-    const auto answer = PostRawText(ClubAddress(), AddZarnsFields(nick, amount));
-    ok = answer && ClubAnswerOk(*answer);
+    ok = ClubAddZarnsAnswered(nick, amount) == WriteResult::Done;
     return ok;
+}
+
+ServiceSession::WriteResult ServiceSession::ClubAddZarnsAnswered(const std::string& nick,
+                                                                 std::int32_t amount) {
+    const auto answer = PostRawText(ClubAddress(), AddZarnsFields(nick, amount));
+    if (!answer)
+        return WriteResult::NoAnswer;
+    return ClubAnswerOk(*answer) ? WriteResult::Done : WriteResult::Refused;
 }
 
 void ServiceSession::ClubReadInfo(const std::string& nick, TInfo14& info, bool& ok) {

@@ -97,6 +97,10 @@ public:
     // The balance in Zarns; a balance is read only within the member's own login session.
     std::int32_t ClubReadZarns(const std::string& nick, bool& ok);
     bool ClubAddZarns(const std::string& nick, bool& ok, std::int32_t amount);
+    // The same, telling a refusal (an answer without "ok") from an answer that never came,
+    // after which the change may have been booked.
+    enum class WriteResult { Done, Refused, NoAnswer };
+    WriteResult ClubAddZarnsAnswered(const std::string& nick, std::int32_t amount);
     // Leaves info as it is on a refusal; callers pass an empty record.
     void ClubReadInfo(const std::string& nick, TInfo14& info, bool& ok);
     bool ClubSaveInfo(const std::string& nick, const std::string& pw, bool& ok,

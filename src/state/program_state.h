@@ -47,6 +47,10 @@ struct ClubValues {
     bool ChairmanPhotoOk = false;
     // The saved user file exists: read at start-up or written by the account window.
     bool UserFileSaved = false;
+
+    // A transfer of Zarns being prepared, still filled in when the account window opens again.
+    std::int32_t TransferAmount = 0;
+    std::string TransferNick; // Windows-1251
 };
 
 struct ProgramState {

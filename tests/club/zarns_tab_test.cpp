@@ -102,7 +102,8 @@ protected:
         session = std::make_unique<ServiceSession>(
             program, CipherEncode(server.Url("/paths.txt").toStdString(), kEndpointKey));
         session->ConsultPathList();
-        PreparedTransfer(program) = ZarnsTransfer{};
+        program.Club.TransferAmount = 0;
+        program.Club.TransferNick.clear();
         Modal::ClearHistory();
         Modal::SetWindowHandler([this](QWidget* shown) {
             if (auto* notice = qobject_cast<TFormLink*>(shown))
@@ -114,7 +115,8 @@ protected:
     void TearDown() override {
         delete window;
         Modal::SetWindowHandler(nullptr);
-        PreparedTransfer(program) = ZarnsTransfer{};
+        program.Club.TransferAmount = 0;
+        program.Club.TransferNick.clear();
         SetLanguageIndex(0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -230,13 +232,13 @@ TEST_F(ZarnsTabTest, AmountIsHeldByTheBalanceAndTheNickByItsCharacters) {
     LogIn(12);
     Spin()->setValue(50);
     EXPECT_EQ(Spin()->value(), 12);
-    EXPECT_EQ(PreparedTransfer(program).Amount, 12);
+    EXPECT_EQ(program.Club.TransferAmount, 12);
     Edit()->setFocus();
     for (const QChar c : QStringLiteral("Bo b€√Ёжик1234567"))
         QTest::sendKeyEvent(QTest::Click, Edit(), Qt::Key_unknown, QString(c), Qt::NoModifier);
     // No blank, nothing outside the code page, at most twelve characters.
     EXPECT_EQ(Edit()->text(), QStringLiteral("BobЁжик12345"));
-    EXPECT_EQ(FromAnsi(PreparedTransfer(program).Nick), Edit()->text());
+    EXPECT_EQ(FromAnsi(program.Club.TransferNick), Edit()->text());
 }
 
 TEST_F(ZarnsTabTest, PreparedTransferIsStillFilledInAfterReopening) {
@@ -251,7 +253,7 @@ TEST_F(ZarnsTabTest, PreparedTransferIsStillFilledInAfterReopening) {
     program.Club.ClubUser.R04 = 0;
     Open();
     EXPECT_EQ(Edit()->text(), QStringLiteral("Bob"));
-    EXPECT_EQ(PreparedTransfer(program).Amount, 7);
+    EXPECT_EQ(program.Club.TransferAmount, 7);
     EXPECT_FALSE(Spin()->isEnabled());
 }
 

@@ -4,7 +4,10 @@
 
 #include "reference_server.h"
 
+#include "platform/test_http_server.h"
+
 #include "club/account_window.h"
+#include "club/account_windows.h"
 #include "club/profile_tabs.h"
 #include "club/profile_window.h"
 #include "core/rating.h"
@@ -47,22 +50,6 @@ QByteArray PhotoJpeg(QRgb colour) {
     buffer.open(QIODevice::WriteOnly);
     EXPECT_TRUE(image.save(&buffer, "JPEG", 95));
     return buffer.data();
-}
-
-// Nothing listens on the loopback port and it can be bound.
-bool PortFree(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return false;
-    const int on = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(std::uint16_t(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    close(fd);
-    return bound;
 }
 
 // Near enough to the colour for a flat JPEG.
@@ -132,11 +119,10 @@ protected:
             } else if (auto* profile = qobject_cast<TFAcc2*>(window)) {
                 onProfile(*profile);
             } else if (auto* account = qobject_cast<TFAcc1*>(window)) {
-                InstallProfileTabs(*account);
                 act(*account);
             }
         });
-        Modal::Run(new TFAcc1(program, *session));
+        Modal::Run(NewAccountWindow(program, *session));
         Modal::SetWindowHandler(nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -203,27 +189,20 @@ TEST_F(ProfileE2e, ProfileTypedInTheWindowIsStoredWithoutSeparatorsAndReadBack) 
     }
 }
 
-// The photo store as the build's settings name it: the reference server on the built-in
-// photo address's port and the FTP server on the built-in upload port.
+// The photo store on this computer: the reference server serves the photos, a real FTP server
+// on a free port writes into the same folder.
 class ProfilePhotoE2e : public ProfileE2e {
 protected:
     void SetUp() override {
-        const QUrl photos(BuiltInPhotoAddress());
-        const PhotoUploadAccount upload = BuildPhotoUploadAccount();
-        const QUrl ftpHost(QStringLiteral("ftp://") + upload.host);
-        if (photos.host() != QLatin1String("127.0.0.1") || ftpHost.host() != "127.0.0.1")
-            GTEST_SKIP() << "the build's photo store is not on this computer";
-        for (const int port : {photos.port(80), ftpHost.port(21)})
-            if (!PortFree(port))
-                GTEST_SKIP() << "port " << port << " of the built-in photo store is in use";
-        ASSERT_TRUE(data.isValid());
-        Start(QStringLiteral("127.0.0.1:%1").arg(photos.port(80)));
-        Connect();
-        ASSERT_EQ(session->PhotoAddress(), base + QStringLiteral("/photos/"));
+        ProfileE2e::SetUp();
         photoFolder = data.filePath(QStringLiteral("photos"));
         ASSERT_TRUE(QDir().mkpath(photoFolder));
-        ftpPort = ftpHost.port(21);
-        account = upload;
+        account = BuildPhotoUploadAccount();
+        // Nothing listens there until StartFtp: an upload then finds the server down.
+        account.host = QUrl(UnreachableUrl()).authority();
+        // The FTP root is the photo folder itself, as scripts/services serves it.
+        account.folder = QStringLiteral("/");
+        session->SetPhotoStore(account, base + QStringLiteral("/photos/"));
     }
     void TearDown() override {
         if (ftp.state() != QProcess::NotRunning) {
@@ -233,14 +212,9 @@ protected:
         ProfileE2e::TearDown();
     }
 
-    static QString BuiltInPhotoAddress() {
-        ProgramState state;
-        return ServiceSession(state).PhotoAddress();
-    }
-
-    // A real FTP server on the upload port whose root is the served photo folder. With
-    // servedInstead, every stored file is replaced by that file, as a store that re-encodes
-    // uploads would: what the club serves is then told apart from what was sent.
+    // A real FTP server whose root is the served photo folder. With servedInstead, every
+    // stored file is replaced by that file, as a store that re-encodes uploads would: what the
+    // club serves is then told apart from what was sent.
     void StartFtp(const QString& servedInstead = QString()) {
         const char* script = R"(
 import os, shutil
@@ -255,20 +229,23 @@ authorizer = DummyAuthorizer()
 authorizer.add_user(os.environ["ZFTP_USER"], os.environ["ZFTP_PASSWORD"],
                     os.environ["ZFTP_ROOT"], perm="elw")
 Handler.authorizer = authorizer
-server = FTPServer(("127.0.0.1", int(os.environ["ZFTP_PORT"])), Handler)
-print("ready", flush=True)
+server = FTPServer(("127.0.0.1", 0), Handler)
+print(server.address[1], flush=True)
 server.serve_forever()
 )";
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("ZFTP_USER", account.user);
         env.insert("ZFTP_PASSWORD", account.password);
         env.insert("ZFTP_ROOT", photoFolder);
-        env.insert("ZFTP_PORT", QString::number(ftpPort));
         env.insert("ZFTP_SERVED", servedInstead);
         ftp.setProcessEnvironment(env);
         ftp.start("/usr/bin/python3", {"-c", script});
         ASSERT_TRUE(ftp.waitForStarted(5000));
         ASSERT_TRUE(ftp.waitForReadyRead(10000)) << ftp.readAllStandardError().toStdString();
+        const QByteArray port = ftp.readLine().trimmed();
+        ASSERT_FALSE(port.isEmpty());
+        account.host = QStringLiteral("127.0.0.1:") + QString::fromLatin1(port);
+        session->SetPhotoStore(account, base + QStringLiteral("/photos/"));
     }
 
     QString WriteFile(const QString& name, const QByteArray& bytes) {
@@ -280,7 +257,6 @@ server.serve_forever()
     }
 
     QString photoFolder;
-    int ftpPort = 0;
     PhotoUploadAccount account;
     QProcess ftp;
 };

@@ -31,7 +31,8 @@ protected:
         ASSERT_TRUE(session->ClubLogin("Anna", "secret1", program.Club.ClubUser));
         program.Club.ClubState = ClubValues::LoggedIn;
         ASSERT_EQ(program.Club.ClubUser.R04, 40);
-        PreparedTransfer(program) = ZarnsTransfer{};
+        program.Club.TransferAmount = 0;
+        program.Club.TransferNick.clear();
         Modal::SetWindowHandler([this](QWidget* shown) {
             if (auto* notice = qobject_cast<TFormLink*>(shown))
                 notices.push_back(notice->Label1()->text());
@@ -43,7 +44,8 @@ protected:
     void TearDown() override {
         delete window;
         Modal::SetWindowHandler(nullptr);
-        PreparedTransfer(program) = ZarnsTransfer{};
+        program.Club.TransferAmount = 0;
+        program.Club.TransferNick.clear();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ReferenceServer::TearDown();
     }
