@@ -35,6 +35,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/club_server.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -100,15 +102,9 @@ protected:
             res.set_content(answer == answers.end() ? std::string() : answer->second, "text/html");
         });
         // The path list moves the club here, as an operator would.
-        server.Get("/paths.txt", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_content("AccPath=" + CipherEncode(server.Url("/club").toStdString(), kClubKey) +
-                                "#",
-                            "text/plain");
-        });
+        ServeClubPathList(server);
         server.Start();
-        session = std::make_unique<ServiceSession>(
-            program, CipherEncode(server.Url("/paths.txt").toStdString(), kEndpointKey));
-        session->ConsultPathList();
+        session = ClubSessionOf(server, program);
         ASSERT_EQ(session->ClubAddress(), server.Url("/club"));
     }
     void TearDown() override {

@@ -26,6 +26,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "support/club_server.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -66,15 +68,9 @@ protected:
             const auto answer = answers.find(kind);
             res.set_content(answer == answers.end() ? std::string() : answer->second, "text/html");
         });
-        server.Get("/paths.txt", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_content("AccPath=" + CipherEncode(server.Url("/club").toStdString(), kClubKey) +
-                                "#",
-                            "text/plain");
-        });
+        ServeClubPathList(server);
         server.Start();
-        session = std::make_unique<ServiceSession>(
-            program, CipherEncode(server.Url("/paths.txt").toStdString(), kEndpointKey));
-        session->ConsultPathList();
+        session = ClubSessionOf(server, program);
         ClearOpenedAddresses();
         SetClipboardText(QString());
     }

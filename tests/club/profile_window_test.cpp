@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/club_server.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,15 +89,9 @@ protected:
             kinds.push_back(kind);
             res.set_content(answers[kind], "text/html");
         });
-        server.Get("/paths.txt", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_content("AccPath=" + CipherEncode(server.Url("/club").toStdString(), kClubKey) +
-                                "#",
-                            "text/plain");
-        });
+        ServeClubPathList(server);
         server.Start();
-        session = std::make_unique<ServiceSession>(
-            program, CipherEncode(server.Url("/paths.txt").toStdString(), kEndpointKey));
-        session->ConsultPathList();
+        session = ClubSessionOf(server, program);
 
         ClubValues& club = program.Club;
         club.ClubState = ClubValues::LoggedIn;

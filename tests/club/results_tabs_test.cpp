@@ -18,6 +18,8 @@
 #include <QLocale>
 #include <QTabWidget>
 
+#include "support/club_server.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -106,15 +108,9 @@ protected:
             const auto answer = answers.find(kind);
             res.set_content(answer == answers.end() ? std::string() : answer->second, "text/html");
         });
-        server.Get("/paths.txt", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_content("AccPath=" + CipherEncode(server.Url("/club").toStdString(), kClubKey) +
-                                "#",
-                            "text/plain");
-        });
+        ServeClubPathList(server);
         server.Start();
-        session = std::make_unique<ServiceSession>(
-            program, CipherEncode(server.Url("/paths.txt").toStdString(), kEndpointKey));
-        session->ConsultPathList();
+        session = ClubSessionOf(server, program);
         window = new TFAcc1(program, *session);
         InstallResultsTabs(*window);
         TakeKinds(); // the reads of the window's opening

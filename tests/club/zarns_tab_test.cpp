@@ -27,6 +27,8 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include "support/club_server.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -93,15 +95,9 @@ protected:
             res.status = reply.status;
             res.set_content(reply.body, "text/html");
         });
-        server.Get("/paths.txt", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_content("AccPath=" + CipherEncode(server.Url("/club").toStdString(), kClubKey) +
-                                "#",
-                            "text/plain");
-        });
+        ServeClubPathList(server);
         server.Start();
-        session = std::make_unique<ServiceSession>(
-            program, CipherEncode(server.Url("/paths.txt").toStdString(), kEndpointKey));
-        session->ConsultPathList();
+        session = ClubSessionOf(server, program);
         program.Club.TransferAmount = 0;
         program.Club.TransferNick.clear();
         Modal::ClearHistory();
