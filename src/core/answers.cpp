@@ -114,6 +114,21 @@ std::optional<std::int32_t> WireToInt(std::string_view text) {
     return value;
 }
 
+void TakeRecordText(const std::vector<std::string>& fields, std::size_t n, std::string& target) {
+    if (n >= 1 && n <= fields.size())
+        target = fields[n - 1];
+}
+
+bool TakeRecordInt(const std::vector<std::string>& fields, std::size_t n, std::int32_t& target) {
+    if (n < 1 || n > fields.size())
+        return true;
+    const auto value = WireToInt(fields[n - 1]);
+    if (!value)
+        return false;
+    target = *value;
+    return true;
+}
+
 std::string RatingToWire(double rating) {
     if (!(std::fabs(rating) >= 0.00001))
         return "0";

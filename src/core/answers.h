@@ -30,6 +30,11 @@ std::vector<std::vector<std::string>> AnswerRows(std::string_view answer);
 // signed 32-bit range. Anything else (empty, blanks, a sign alone, too large) gives nothing.
 std::optional<std::int32_t> WireToInt(std::string_view text);
 
+// Field n (from 1) of a record into target. A field the record lacks keeps the target; for
+// numbers, a field that is not a whole number fails.
+void TakeRecordText(const std::vector<std::string>& fields, std::size_t n, std::string& target);
+bool TakeRecordInt(const std::vector<std::string>& fields, std::size_t n, std::int32_t& target);
+
 // "." as decimal point whatever the locale; magnitudes below 0.00001 go out as "0".
 std::string RatingToWire(double rating);
 // Empty text gives the default; a text that is not a number gives nothing (the request fails).

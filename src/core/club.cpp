@@ -10,23 +10,6 @@ const std::string* FieldAt(const std::vector<std::string>& fields, std::size_t n
     return n >= 1 && n <= fields.size() ? &fields[n - 1] : nullptr;
 }
 
-void TakeText(const std::vector<std::string>& fields, std::size_t n, std::string& target) {
-    if (const std::string* field = FieldAt(fields, n))
-        target = *field;
-}
-
-// A missing field keeps the target; one that is no whole number fails.
-bool TakeNumber(const std::vector<std::string>& fields, std::size_t n, std::int32_t& target) {
-    const std::string* field = FieldAt(fields, n);
-    if (!field)
-        return true;
-    const auto value = WireToInt(*field);
-    if (!value)
-        return false;
-    target = *value;
-    return true;
-}
-
 bool TakeRating(const std::vector<std::string>& fields, std::size_t n, double& target) {
     const std::string* field = FieldAt(fields, n);
     if (!field)
@@ -104,17 +87,17 @@ bool ReadLoginAnswer(std::string_view answer, TZarnUser& user) {
     if (AnswerHasWord(answer, "no"))
         return false;
     const std::vector<std::string> f = AnswerFirstRecord(answer, ' ');
-    TakeText(f, 1, user.City);
-    TakeText(f, 2, user.Country1);
-    TakeText(f, 3, user.Country2);
+    TakeRecordText(f, 1, user.City);
+    TakeRecordText(f, 2, user.Country1);
+    TakeRecordText(f, 3, user.Country2);
     TakeFirstChar(f, 4, user.Sex);
-    TakeText(f, 5, user.EMail);
-    TakeText(f, 6, user.DateR);
-    TakeText(f, 7, user.R01);
-    TakeText(f, 8, user.R02);
-    TakeText(f, 9, user.R03);
-    return TakeNumber(f, 10, user.R04) && TakeNumber(f, 11, user.R05) &&
-           TakeNumber(f, 12, user.R06);
+    TakeRecordText(f, 5, user.EMail);
+    TakeRecordText(f, 6, user.DateR);
+    TakeRecordText(f, 7, user.R01);
+    TakeRecordText(f, 8, user.R02);
+    TakeRecordText(f, 9, user.R03);
+    return TakeRecordInt(f, 10, user.R04) && TakeRecordInt(f, 11, user.R05) &&
+           TakeRecordInt(f, 12, user.R06);
 }
 
 FieldList Top10Fields() {
@@ -127,9 +110,9 @@ bool ReadTop10Answer(std::string_view answer, ClubTop10Rows& rows) {
     for (std::size_t k = 0; k < read.size() && k < rows.size(); ++k) {
         const std::vector<std::string>& f = read[k];
         TZarnTop10& row = rows[k];
-        TakeText(f, 2, row.Nick);
-        TakeText(f, 3, row.City);
-        TakeText(f, 5, row.Country);
+        TakeRecordText(f, 2, row.Nick);
+        TakeRecordText(f, 3, row.City);
+        TakeRecordText(f, 5, row.Country);
         TakeFirstChar(f, 6, row.Sex);
         if (!TakeRating(f, 7, row.Rating))
             return false;
@@ -163,19 +146,19 @@ bool ReadGameRecordAnswer(std::string_view answer, TZarnGame& game, bool longRea
     if (AnswerHasWord(answer, "no"))
         return false;
     const std::vector<std::string> f = AnswerFirstRecord(answer, ' ');
-    if (!TakeNumber(f, 1, game.Kon) || !TakeNumber(f, 2, game.Best) ||
+    if (!TakeRecordInt(f, 1, game.Kon) || !TakeRecordInt(f, 2, game.Best) ||
         !TakeRating(f, 3, game.Rating))
         return false;
     if (!longRead) {
-        if (!TakeNumber(f, 4, game.R1))
+        if (!TakeRecordInt(f, 4, game.R1))
             return false;
-        TakeText(f, 5, game.R2);
+        TakeRecordText(f, 5, game.R2);
         return true;
     }
-    if (!TakeNumber(f, 4, game.Sessions) || !TakeNumber(f, 5, game.KonL) ||
-        !TakeNumber(f, 6, game.Score) || !TakeNumber(f, 7, game.R1))
+    if (!TakeRecordInt(f, 4, game.Sessions) || !TakeRecordInt(f, 5, game.KonL) ||
+        !TakeRecordInt(f, 6, game.Score) || !TakeRecordInt(f, 7, game.R1))
         return false;
-    TakeText(f, 8, game.R2);
+    TakeRecordText(f, 8, game.R2);
     return true;
 }
 
@@ -225,7 +208,7 @@ bool ReadInfoAnswer(std::string_view answer, TInfo14& info) {
         &info.WebSite,  &info.Skype,   &info.OK,         &info.VK,        &info.Telegram,
         &info.FaceBook, &info.Twitter, &info.Instagramm, &info.YouTube};
     for (std::size_t n = 1; n <= std::size(targets); ++n)
-        TakeText(f, n, *targets[n - 1]);
+        TakeRecordText(f, n, *targets[n - 1]);
     return true;
 }
 

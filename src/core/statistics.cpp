@@ -9,28 +9,16 @@ bool ReadStatAnswer(std::string_view answer, TZarnStat& stat) {
     if (rows.empty())
         return true;
     const std::vector<std::string>& fields = rows.front();
-    auto number = [&fields](std::size_t field, std::int32_t& target) {
-        if (field > fields.size())
-            return true;
-        const auto value = WireToInt(fields[field - 1]);
-        if (!value)
-            return false;
-        target = *value;
-        return true;
-    };
-    auto text = [&fields](std::size_t field, std::string& target) {
-        if (field <= fields.size())
-            target = fields[field - 1];
-    };
-    if (!number(1, stat.Stat1) || !number(2, stat.Stat2) || !number(3, stat.Stat3))
+    if (!TakeRecordInt(fields, 1, stat.Stat1) || !TakeRecordInt(fields, 2, stat.Stat2) ||
+        !TakeRecordInt(fields, 3, stat.Stat3))
         return false;
-    text(4, stat.Stat4);
+    TakeRecordText(fields, 4, stat.Stat4);
     for (std::size_t i = 0; i < stat.StatX.size(); ++i)
-        if (!number(5 + i, stat.StatX[i]))
+        if (!TakeRecordInt(fields, 5 + i, stat.StatX[i]))
             return false;
-    if (!number(17, stat.StatY))
+    if (!TakeRecordInt(fields, 17, stat.StatY))
         return false;
-    text(18, stat.StatZ);
+    TakeRecordText(fields, 18, stat.StatZ);
     return true;
 }
 

@@ -15,28 +15,15 @@ bool ReadWorldTopTenRows(std::string_view answer, WorldTopTenRows& rows) {
     for (std::size_t k = 0; k < read.size() && k < rows.size(); ++k) {
         const std::vector<std::string>& fields = read[k];
         TZarnRecord& row = rows[k];
-        auto text = [&fields](std::size_t field, std::string& target) {
-            if (field <= fields.size())
-                target = fields[field - 1];
-        };
-        auto number = [&fields](std::size_t field, std::int32_t& target) {
-            if (field > fields.size())
-                return true;
-            const auto value = WireToInt(fields[field - 1]);
-            if (!value)
-                return false;
-            target = *value;
-            return true;
-        };
-        if (!number(1, row.Place) || !number(3, row.Score))
+        if (!TakeRecordInt(fields, 1, row.Place) || !TakeRecordInt(fields, 3, row.Score))
             return false;
-        text(4, row.Nick);
-        text(5, row.Country);
-        text(6, row.City);
-        text(7, row.R07);
-        text(8, row.R08);
-        text(9, row.R09);
-        text(10, row.R10);
+        TakeRecordText(fields, 4, row.Nick);
+        TakeRecordText(fields, 5, row.Country);
+        TakeRecordText(fields, 6, row.City);
+        TakeRecordText(fields, 7, row.R07);
+        TakeRecordText(fields, 8, row.R08);
+        TakeRecordText(fields, 9, row.R09);
+        TakeRecordText(fields, 10, row.R10);
     }
     return true;
 }

@@ -48,5 +48,5 @@ struct WorldTopTenEntry {
     std::string Sex; // "M" or "W"
 };
 // The entry body's fields in their order; R10 carries the closing "*".
-std::vector<std::pair<std::string, std::string>> WorldTopTenWriteFields(
-    std::int32_t game, const WorldTopTenEntry& entry);
+std::vector<std::pair<std::string, std::string>>
+WorldTopTenWriteFields(std::int32_t game, const WorldTopTenEntry& entry);
