@@ -58,17 +58,8 @@ const QColor DisabledText(128, 128, 128);
 const QString ComicSans = QStringLiteral("Comic Sans MS");
 const QString NoDate = QStringLiteral("00.00.0000");
 
-// Yellow caption on dark red, lime under the mouse; Ok alone never turns grey.
+// Yellow caption on dark red, lime under the mouse, as the main window's commands.
 const ButtonSkin AccountButtonSkin = RedCommandSkin;
-const ButtonSkin AccountOkSkin{QColor(255, 255, 0),
-                               TColorSB::DRed,
-                               QColor(0, 255, 0),
-                               true,
-                               true,
-                               false,
-                               THeightSB::D45,
-                               0,
-                               true};
 
 // Characters outside Windows-1251 would reach the server as "?", which the check allows:
 // such a text is invalid.
@@ -303,7 +294,7 @@ TFAcc1::TFAcc1(ProgramState& program, ServiceSession& session, QWidget* parent)
     BuildAccountTab(tabSheets_[0]);
 
     buttonOk_ = AddOkButton({5, 550, 710, 45});
-    ApplySkin(buttonOk_, AccountOkSkin);
+    ApplySkin(buttonOk_, ClubAlwaysOnSkin);
     buttonOk_->setFont(LayoutFont(ComicSans, 16));
     buttonOk_->setAutoDefault(false);
 

@@ -30,17 +30,6 @@ const QColor White(255, 255, 255);
 const QString ComicSans = QStringLiteral("Comic Sans MS");
 const QString NoConnect = QStringLiteral("No Connect");
 
-// The refresh buttons never turn grey: they stay usable in every state.
-const ButtonSkin RefreshSkin{QColor(255, 255, 0),
-                             TColorSB::DRed,
-                             QColor(0, 255, 0),
-                             true,
-                             true,
-                             false,
-                             THeightSB::D45,
-                             0,
-                             true};
-
 constexpr int ResultStops[] = {10, 350, 692};
 constexpr int TopStops[] = {10, 50, 250, 300, 350, 550, 692};
 constexpr int TopColumns = 6;
@@ -83,7 +72,7 @@ QString FormatRating(double rating) {
 
 TZarnSuperButton* MakeRefreshButton(QWidget* page, int x, int y) {
     auto* button = new TZarnSuperButton(page);
-    ApplySkin(button, RefreshSkin);
+    ApplySkin(button, ClubAlwaysOnSkin);
     button->setGeometry(x, y, 54, 45);
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(LayoutFont(ComicSans, 16));

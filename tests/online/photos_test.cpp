@@ -208,21 +208,12 @@ TEST_F(PhotoDownloadTest, NickReachesTheServerPercentEncoded) {
 class HangingUpPort {
 public:
     HangingUpPort() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            ::listen(fd_, 4) == 0 &&
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            port_ = ntohs(address.sin_port);
         thread_ = std::thread([this] {
             while (!stop_) {
-                pollfd p{fd_, POLLIN, 0};
+                pollfd p{socket_.Fd(), POLLIN, 0};
                 if (::poll(&p, 1, 20) != 1)
                     continue;
-                const int client = ::accept(fd_, nullptr, nullptr);
+                const int client = ::accept(socket_.Fd(), nullptr, nullptr);
                 if (client >= 0) {
                     ++connections_; // before the hang-up the client waits for
                     ::close(client);
@@ -233,15 +224,12 @@ public:
     ~HangingUpPort() {
         stop_ = true;
         thread_.join();
-        if (fd_ >= 0)
-            ::close(fd_);
     }
-    int Port() const { return port_; }
+    int Port() const { return socket_.Port(); }
     int Connections() const { return connections_; }
 
 private:
-    int fd_ = -1;
-    int port_ = 0;
+    LoopbackSocket socket_{4};
     std::atomic<bool> stop_{false};
     std::atomic<int> connections_{0};
     std::thread thread_;

@@ -109,34 +109,8 @@ TEST_F(ServiceSessionTest, LinksAndNewsComeFromThePathList) {
     EXPECT_EQ(r.NewsLink, "http://n");
 }
 
-// A server that takes the connection and never says a word: the kernel completes the
-// handshake into the backlog of a socket nobody accepts from.
-class SilentServer {
-public:
-    SilentServer() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            ::listen(fd_, 8) == 0 &&
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            port_ = ntohs(address.sin_port);
-    }
-    ~SilentServer() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    std::string Url(const char* path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
-    bool Listening() const { return port_ != 0; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
+// A server that takes the connection and never says a word: nobody accepts from the backlog.
+using SilentServer = LoopbackSocket;
 
 // Every exchange recorded byte for byte by a real server in the process.
 class SessionWireTest : public ::testing::Test {
@@ -285,8 +259,8 @@ TEST_F(SessionWireTest, WorldTopTenRequestsAndTheirFailureValues) {
 }
 
 TEST_F(SessionWireTest, SilentServerFailsWithinTheReadTimeOut) {
-    SilentServer silent;
-    ASSERT_TRUE(silent.Listening());
+    SilentServer silent(8);
+    ASSERT_NE(silent.Port(), 0);
     program.SettingsValues.StatAddress = Enc(silent.Url("/stat"));
     ServiceSession quiet(program, Enc(UnreachableUrl().toStdString()));
     int passes = 0;

@@ -88,19 +88,43 @@ private:
     std::vector<Request> requests_;
 };
 
-// An address where nothing listens: a port bound and closed again just now.
-inline QString UnreachableUrl(const std::string& path = "/") {
-    int port = 1;
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd >= 0) {
+// A socket on a free loopback port, bound and, with a backlog, listening: the kernel then
+// completes every handshake into the backlog whether or not anyone accepts. Closed with it.
+class LoopbackSocket {
+public:
+    explicit LoopbackSocket(int backlog = 0) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            port = ntohs(address.sin_port);
-        ::close(fd);
+        if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            (backlog == 0 || ::listen(fd_, backlog) == 0) &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            port_ = ntohs(address.sin_port);
     }
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(QString::fromStdString(path));
+    ~LoopbackSocket() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    LoopbackSocket(const LoopbackSocket&) = delete;
+    LoopbackSocket& operator=(const LoopbackSocket&) = delete;
+
+    int Fd() const { return fd_; }
+    int Port() const { return port_; } // 0 when it could not be had
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// An address where nothing listens: a port bound and closed again just now.
+inline QString UnreachableUrl(const std::string& path = "/") {
+    const int port = LoopbackSocket().Port();
+    return QStringLiteral("http://127.0.0.1:%1%2")
+        .arg(port == 0 ? 1 : port)
+        .arg(QString::fromStdString(path));
 }
