@@ -71,7 +71,7 @@ TForm1::TForm1(ProgramState& program, ServiceSession& session, QWidget* parent)
     panel_ = std::make_unique<SidePanel>(SidePanelControls{imName_, imageWT_, imageAn_, imageGP_,
                                                            imageSt_, imageHp_, imAc_, rxGIFAn1_,
                                                            rxGIFAn2_},
-                                         program_, session);
+                                         program_, session, &game_);
     FormCreate();
 }
 
@@ -392,6 +392,8 @@ void TForm1::ShowModalWindow(QWidget* window) {
 }
 
 void TForm1::Button2Click() {
+    if (game_.Busy)
+        return; // the board is being drawn; the table can wait
     ShowModalWindow(championsWindow_);
 }
 
@@ -404,8 +406,9 @@ void TForm1::Button4Click() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (program_.RequestUnderWay) {
-        // The handler waiting for the answer still needs the window: close once it is done.
+    if (program_.RequestUnderWay || game_.Busy) {
+        // The handler waiting for an answer, or drawing a move, still needs the window: close
+        // once it is done.
         event->ignore();
         QTimer::singleShot(0, this, [this] { close(); });
         return;

@@ -5,6 +5,7 @@
 #include "club/account_windows.h"
 #include "core/cipher.h"
 #include "core/random.h"
+#include "core/rules.h"
 #include "platform/ansi_text.h"
 #include "platform/files.h"
 #include "platform/gif_player.h"
@@ -51,8 +52,8 @@ QString QuotedProductName() {
 } // namespace
 
 SidePanel::SidePanel(const SidePanelControls& controls, ProgramState& program,
-                     ServiceSession& session, QObject* parent)
-    : QObject(parent), c_(controls), program_(program), session_(session) {
+                     ServiceSession& session, const GameState* game, QObject* parent)
+    : QObject(parent), c_(controls), program_(program), session_(session), game_(game) {
     if (c_.RxGIFAn1 && !c_.RxGIFAn1->HasAnimation())
         c_.RxGIFAn1->LoadFromResource(QStringLiteral("Man"));
     if (c_.RxGIFAn2 && !c_.RxGIFAn2->HasAnimation())
@@ -65,7 +66,10 @@ SidePanel::SidePanel(const SidePanelControls& controls, ProgramState& program,
         {c_.ImName, &SidePanel::ImNameClick}};
     for (auto [icon, handler] : handlers)
         if (icon)
-            connect(icon, &PictureBox::Clicked, this, handler);
+            connect(icon, &PictureBox::Clicked, this, [this, handler = handler] {
+                if (!game_ || !game_->Busy)
+                    (this->*handler)();
+            });
 }
 
 void SidePanel::SetLinks(const QString& downloadLink, const QString& storeLink) {

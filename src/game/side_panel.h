@@ -11,6 +11,7 @@ class GifPlayer;
 class PictureBox;
 struct ProgramState;
 class ServiceSession;
+struct GameState;
 
 struct SidePanelControls {
     PictureBox* ImName = nullptr;
@@ -31,8 +32,10 @@ public:
     static constexpr int ScrollFontHeight = 20;
 
     // Loads the two figures and connects the icons' clicks to the handlers below.
+    // game: the board's state; while it is busy (a move, a deal, a removal) clicks on the
+    // icons are ignored.
     SidePanel(const SidePanelControls& controls, ProgramState& program, ServiceSession& session,
-              QObject* parent = nullptr);
+              const GameState* game = nullptr, QObject* parent = nullptr);
 
     // From the path list at start-up; empty means none.
     void SetLinks(const QString& downloadLink, const QString& storeLink);
@@ -63,6 +66,7 @@ private:
     SidePanelControls c_;
     ProgramState& program_;
     ServiceSession& session_;
+    const GameState* game_ = nullptr;
     QString downloadLink_;
     QString storeLink_;
 };

@@ -1,6 +1,7 @@
 #include "window_fixture.h"
 
 #include "platform/files.h"
+#include "platform/modal.h"
 #include "ui/settings_file.h"
 
 #include <QApplication>
@@ -419,6 +420,23 @@ TEST_F(WindowTest, FullBoardRefusesClicksUntilNewGame) {
     form->Button1Click();
     EXPECT_FALSE(form->Game().GameOver);
     EXPECT_EQ(form->Game().OccupiedCount, 4);
+}
+
+TEST_F(WindowTest, ChampionsAndClosingWaitWhileTheBoardIsBusy) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SetProgramFolder(dir.path());
+    form->Game().Busy = true;
+    Modal::ClearHistory();
+    form->Button2Click();
+    EXPECT_TRUE(Modal::History().empty());
+    form->show();
+    form->close();
+    EXPECT_TRUE(form->isVisible()); // carried out once the move is drawn
+    form->Game().Busy = false;
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form->isVisible());
+    SetProgramFolder(QString());
 }
 
 TEST_F(WindowTest, ClosingWritesTheSettingsAndStopsTheAnimations) {

@@ -1,5 +1,7 @@
 #include "game/side_panel.h"
 
+#include "core/rules.h"
+
 #include "online/service_session.h"
 
 #include "build_settings.h"
@@ -174,6 +176,21 @@ TEST_F(SidePanelTest, ChartIconOpensTheStatisticsWindow) {
     EXPECT_EQ(Modal::History()[0].text, "TFStat");
     EXPECT_EQ(shownCell, "No Connect");
     EXPECT_EQ(StartedSounds().first(), "WZv2");
+}
+
+TEST_F(SidePanelTest, IconsIgnoreClicksWhileTheBoardIsBusy) {
+    GameState game;
+    SidePanel guarded(controls, program, *session, &game);
+    panel.reset(); // only the guarded panel answers
+    program.WorldTopTenOpen = false;
+    game.Busy = true;
+    for (PictureBox* icon : {controls.ImageWT, controls.ImageSt, controls.ImAc, controls.ImageHp})
+        QTest::mouseClick(icon, Qt::LeftButton);
+    EXPECT_TRUE(Modal::History().empty());
+    EXPECT_TRUE(StartedSounds().isEmpty());
+    game.Busy = false;
+    QTest::mouseClick(controls.ImageWT, Qt::LeftButton);
+    EXPECT_EQ(Modal::History().size(), 1u);
 }
 
 TEST_F(SidePanelTest, MissingLinksAreExplained) {
