@@ -1,10 +1,16 @@
 #include "platform/files.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 
 namespace {
 QString gFolderOverride;
@@ -43,24 +49,111 @@ int FileAttributeValue(const QString& path) {
     return value;
 }
 
+namespace {
+
+// Temporary files are hidden siblings of the target named after the writing process:
+// ".<name>.<pid>-<n>.part". A process killed while writing leaves its file behind; the next
+// write of the same target removes those whose process is gone.
+QString TempPrefix(const QString& fileName) {
+    return QLatin1Char('.') + fileName + QLatin1Char('.');
+}
+
+void RemoveOrphanedTemps(const QDir& folder, const QString& fileName) {
+    const QString prefix = TempPrefix(fileName);
+    const QStringList names =
+        folder.entryList({prefix + QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
+    for (const QString& name : names) {
+        const QString rest = name.mid(prefix.size());
+        bool number = false;
+        const qint64 pid = rest.left(rest.indexOf(QLatin1Char('-'))).toLongLong(&number);
+        if (!number || pid <= 0 || pid == ::getpid())
+            continue;
+        if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            QFile::remove(folder.filePath(name));
+    }
+}
+
+bool WriteAll(int fd, const char* data, qsizetype size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// Makes the rename itself durable: the folder's entry is on disk once this returns.
+void SyncFolder(const QString& folder) {
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
 bool AtomicWriteFile(const QString& path, const QByteArray& bytes, bool ownerOnly) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // A link is kept and the file it points to is replaced.
+    QString target = path;
+    const QFileInfo given(path);
+    if (given.isSymLink()) {
+        const QString resolved = given.canonicalFilePath();
+        target = resolved.isEmpty() ? given.symLinkTarget() : resolved;
+    }
+    const QFileInfo info(target);
+    const QDir folder = info.absoluteDir();
+    const QString fileName = info.fileName();
+    if (fileName.isEmpty() || !folder.exists())
         return false;
-    if (ownerOnly)
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    RemoveOrphanedTemps(folder, fileName);
+
+    static std::atomic<unsigned> counter{0};
+    const mode_t createMode = ownerOnly ? 0600 : 0666; // the umask applies to the second
+    QString tempPath;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        tempPath =
+            folder.filePath(TempPrefix(fileName) + QString::number(::getpid()) + QLatin1Char('-') +
+                            QString::number(counter++) + QStringLiteral(".part"));
+        fd = ::open(QFile::encodeName(tempPath).constData(),
+                    O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+    const QByteArray tempName = QFile::encodeName(tempPath);
+    auto fail = [&] {
+        if (fd >= 0)
+            ::close(fd);
+        ::unlink(tempName.constData());
+        return false;
+    };
+
+    // A rewritten file keeps the permissions it had.
+    struct stat old {};
+    if (!ownerOnly && ::stat(QFile::encodeName(target).constData(), &old) == 0 &&
+        ::fchmod(fd, old.st_mode & 07777) != 0)
+        return fail();
     if (gWriteFault) {
-        file.write(bytes.left(bytes.size() / 2));
-        file.cancelWriting();
-        file.commit();
-        return false;
+        WriteAll(fd, bytes.constData(), bytes.size() / 2);
+        return fail();
     }
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        file.commit();
-        return false;
-    }
-    return file.commit();
+    // On disk before the rename, so the name never points at a file still being written.
+    if (!WriteAll(fd, bytes.constData(), bytes.size()) || ::fsync(fd) != 0)
+        return fail();
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0 || ::rename(tempName.constData(), QFile::encodeName(target).constData()) != 0)
+        return fail();
+    SyncFolder(folder.absolutePath());
+    return true;
 }
 
 void SetWriteFaultForTests(bool fault) {

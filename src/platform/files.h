@@ -13,8 +13,10 @@ void SetProgramFolder(const QString& folder); // empty restores the real one
 // Hidden means a name starting with a dot.
 int FileAttributeValue(const QString& path);
 
-// Writes to a temporary file in the same folder and renames it over the target, so the old
-// file stays intact when anything fails. ownerOnly makes the file readable by its owner only.
+// Writes to a temporary file in the same folder, syncs it to disk and renames it over the
+// target, then syncs the folder: whenever the program is killed or the machine stops, the
+// file is the old one or the new one, never a part. ownerOnly makes the file readable by its
+// owner only; otherwise a replaced file keeps its permissions. A link is followed.
 bool AtomicWriteFile(const QString& path, const QByteArray& bytes, bool ownerOnly = false);
 
 // Test switch: every AtomicWriteFile fails half way through, as a full disk would.
