@@ -2,13 +2,14 @@
 
 #include "services.h"
 
-#include <httplib.h>
-
 #include <iostream>
+#include <string_view>
 
 namespace zentiro {
 
 namespace {
+
+static_assert(HttpLimits{}.maxBodyBytes == HttpServer::kBodyLimit);
 
 constexpr const char* kAnswerType = "text/plain; charset=windows-1251";
 
@@ -20,100 +21,118 @@ constexpr const char* kInfoPage =
     "not hosted here; an operator points the game's build settings at real ones.</p>\n"
     "</body></html>\n";
 
-void SendReply(httplib::Response& res, const Reply& reply) {
+HttpResponse Content(std::string body, const char* type, int status = 200) {
+    HttpResponse response;
+    response.status = status;
+    response.contentType = type;
+    response.body = std::move(body);
+    return response;
+}
+
+HttpResponse Answer(const Reply& reply) {
+    HttpResponse response = Content(reply.body, kAnswerType);
     if (!reply.setCookie.empty())
-        res.set_header("Set-Cookie", reply.setCookie);
-    res.set_content(reply.body, kAnswerType);
+        response.headers.emplace_back("Set-Cookie", reply.setCookie);
+    return response;
+}
+
+HttpResponse NotFound() {
+    HttpResponse response;
+    response.status = 404;
+    return response;
+}
+
+// "/help", "/site", "/pay", each with anything below it.
+bool IsInfoPath(std::string_view path) {
+    for (const std::string_view root : {"/help", "/site", "/pay"}) {
+        if (path.substr(0, root.size()) == root &&
+            (path.size() == root.size() || path[root.size()] == '/'))
+            return true;
+    }
+    return path == "/";
+}
+
+// "/photos/NICK.jpg" with a non-empty nick and no further folder.
+std::string_view PhotoNick(std::string_view path) {
+    constexpr std::string_view prefix = "/photos/";
+    constexpr std::string_view suffix = ".jpg";
+    if (path.size() <= prefix.size() + suffix.size() || path.substr(0, prefix.size()) != prefix ||
+        path.substr(path.size() - suffix.size()) != suffix)
+        return {};
+    const auto nick = path.substr(prefix.size(), path.size() - prefix.size() - suffix.size());
+    return nick.find('/') == std::string_view::npos ? nick : std::string_view();
+}
+
+HttpResponse Route(Services& services, const HttpRequest& request) {
+    const std::string_view path = request.path;
+    if (request.method == "POST") {
+        const std::string_view cookie = request.Header("Cookie");
+        if (path == "/club")
+            return Answer(services.Club(request.body, cookie));
+        if (path == "/wtt")
+            return Answer(services.WorldTopTen(request.body, cookie));
+        if (path == "/stat")
+            return Answer(services.Statistics(request.body));
+        return NotFound();
+    }
+    if (request.method != "GET" && request.method != "HEAD") {
+        HttpResponse response;
+        response.status = 501;
+        return response;
+    }
+    if (path == "/paths.txt") {
+        auto text = services.PathList();
+        return text ? Content(std::move(*text), "text/plain; charset=utf-8") : NotFound();
+    }
+    if (const auto nick = PhotoNick(path); !nick.empty()) {
+        auto photo = services.Photo(nick);
+        if (!photo)
+            return Content("no photo", "text/plain", 404);
+        HttpResponse response = Content(std::move(*photo), "image/jpeg");
+        response.headers.emplace_back("Cache-Control", "no-cache");
+        return response;
+    }
+    if (IsInfoPath(path))
+        return Content(kInfoPage, "text/html; charset=utf-8");
+    return NotFound();
+}
+
+HttpOptions WithThreads(int threads) {
+    HttpOptions options;
+    options.threads = threads > 0 ? threads : 8;
+    return options;
 }
 
 } // namespace
 
-struct HttpServer::Impl {
-    Services& services;
-    httplib::Server server;
-    explicit Impl(Services& s) : services(s) {}
-};
+HttpServer::HttpServer(Services& services, int threads)
+    : HttpServer(services, WithThreads(threads)) {}
 
-HttpServer::HttpServer(Services& services, int threads) : impl_(std::make_unique<Impl>(services)) {
-    httplib::Server& server = impl_->server;
-    const std::size_t poolSize = threads > 0 ? static_cast<std::size_t>(threads) : 8;
-    server.new_task_queue = [poolSize] { return new httplib::ThreadPool(poolSize); };
-    server.set_payload_max_length(kBodyLimit);
-    server.set_keep_alive_max_count(1000);
-    server.set_keep_alive_timeout(5);
-    server.set_read_timeout(10);
-    server.set_write_timeout(10);
-    server.set_tcp_nodelay(true);
-    // Address reuse for quick restarts, but never two servers sharing one port.
-    server.set_socket_options([](socket_t sock) {
-        int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    server.set_exception_handler(
-        [](const httplib::Request&, httplib::Response& res, std::exception_ptr error) {
-            try {
-                if (error)
-                    std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                // Never the request body: it may hold a password.
-                std::cerr << "zentiro-server: request failed: " << e.what() << "\n";
-            } catch (...) {
-                std::cerr << "zentiro-server: request failed\n";
-            }
-            res.status = 500;
-            res.set_content("error", "text/plain");
-        });
-
-    Services* s = &services;
-    auto cookie = [](const httplib::Request& req) { return req.get_header_value("Cookie"); };
-    server.Post("/club", [s, cookie](const httplib::Request& req, httplib::Response& res) {
-        SendReply(res, s->Club(req.body, cookie(req)));
-    });
-    server.Post("/wtt", [s, cookie](const httplib::Request& req, httplib::Response& res) {
-        SendReply(res, s->WorldTopTen(req.body, cookie(req)));
-    });
-    server.Post("/stat", [s](const httplib::Request& req, httplib::Response& res) {
-        SendReply(res, s->Statistics(req.body));
-    });
-    server.Get("/paths.txt", [s](const httplib::Request&, httplib::Response& res) {
-        const auto text = s->PathList();
-        if (!text) {
-            res.status = 404;
-            return;
-        }
-        res.set_content(*text, "text/plain; charset=utf-8");
-    });
-    server.Get(R"(/photos/([^/]+)\.jpg)", [s](const httplib::Request& req, httplib::Response& res) {
-        const auto photo = s->Photo(req.matches[1].str());
-        if (!photo) {
-            res.status = 404;
-            res.set_content("no photo", "text/plain");
-            return;
-        }
-        res.set_header("Cache-Control", "no-cache");
-        res.set_content(*photo, "image/jpeg");
-    });
-    auto info = [](const httplib::Request&, httplib::Response& res) {
-        res.set_content(kInfoPage, "text/html; charset=utf-8");
-    };
-    server.Get("/", info);
-    server.Get(R"(/(help|site|pay)(/.*)?)", info);
-}
+HttpServer::HttpServer(Services& services, HttpOptions options)
+    : loop_(std::move(options), [&services](const HttpRequest& request) {
+          try {
+              return Route(services, request);
+          } catch (const std::exception& e) {
+              // Never the request body: it may hold a password.
+              std::cerr << "zentiro-server: request failed: " << e.what() << "\n";
+          } catch (...) {
+              std::cerr << "zentiro-server: request failed\n";
+          }
+          return Content("error", "text/plain", 500);
+      }) {}
 
 HttpServer::~HttpServer() = default;
 
 int HttpServer::Bind(const std::string& host, int port) {
-    if (port == 0)
-        return impl_->server.bind_to_any_port(host);
-    return impl_->server.bind_to_port(host, port) ? port : -1;
+    return loop_.Bind(host, port);
 }
 
 bool HttpServer::Run() {
-    return impl_->server.listen_after_bind();
+    return loop_.Run();
 }
 
 void HttpServer::Stop() {
-    impl_->server.stop();
+    loop_.Stop();
 }
 
 } // namespace zentiro

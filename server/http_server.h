@@ -1,5 +1,7 @@
 #pragma once
-// HTTP front of the services: routes, body limit, thread pool.
+// HTTP front of the services: the routes, over the connection loop and its bounds.
+
+#include "http_loop.h"
 
 #include <memory>
 #include <string>
@@ -12,7 +14,9 @@ class HttpServer {
 public:
     static constexpr std::size_t kBodyLimit = 16 * 1024;
 
+    // Default bounds, threads handling requests.
     HttpServer(Services& services, int threads);
+    HttpServer(Services& services, HttpOptions options);
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
@@ -24,8 +28,7 @@ public:
     void Stop();
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+    HttpLoop loop_;
 };
 
 } // namespace zentiro

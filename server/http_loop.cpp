@@ -1,0 +1,537 @@
+#include "http_loop.h"
+
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <iostream>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+namespace zentiro {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// epoll keys below kFirstConnection name the loop's own descriptors.
+constexpr std::uint64_t kListenerKey = 1;
+constexpr std::uint64_t kStopKey = 2;
+constexpr std::uint64_t kTimerKey = 3;
+constexpr std::uint64_t kFirstConnection = 16;
+
+constexpr std::size_t kReadChunk = 16 * 1024;
+constexpr int kAcceptsPerTurn = 64;
+// After a refusal the rest of what the client sends is read and dropped for a moment, so the
+// close does not reset the connection before the client has read the refusal.
+constexpr milliseconds kLinger{1000};
+constexpr std::size_t kLingerBytes = 256 * 1024;
+// Descriptors kept free for the database, photos and logs.
+constexpr rlim_t kSpareFiles = 64;
+
+enum class Phase { Head, Body, Write, Drain };
+
+struct Connection {
+    int fd = -1;
+    std::uint64_t key = 0;
+    // Only the thread that set busy touches the fields below; otherwise they are guarded by
+    // the loop's mutex.
+    bool busy = false;
+    Phase phase = Phase::Head;
+    Clock::time_point deadline;
+    bool peerClosed = false;
+    bool closeAfterWrite = false;
+    bool refused = false;
+    std::string in;
+    HttpRequest request;
+    std::string out;
+    std::size_t sent = 0;
+    std::size_t dropped = 0;
+};
+
+enum class Next { Read, Write, Close };
+
+enum class Flushed { Done, Pending, Failed };
+
+void CloseFd(int& fd) {
+    if (fd >= 0)
+        close(fd);
+    fd = -1;
+}
+
+} // namespace
+
+struct HttpLoop::Impl {
+    HttpOptions options;
+    HttpHandler handler;
+    int listenFd = -1;
+    int epollFd = -1;
+    int stopFd = -1;
+    int timerFd = -1;
+    std::atomic<bool> stopping{false};
+    std::size_t connectionLimit = 0;
+
+    std::mutex mutex;
+    std::unordered_map<std::uint64_t, std::unique_ptr<Connection>> connections;
+    std::uint64_t nextKey = kFirstConnection;
+    bool listenerPaused = false;
+
+    Impl(HttpOptions o, HttpHandler h) : options(std::move(o)), handler(std::move(h)) {
+        options.threads = std::max(options.threads, 1);
+        connectionLimit = std::max<std::size_t>(options.maxConnections, 1);
+        epollFd = epoll_create1(EPOLL_CLOEXEC);
+        stopFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        timerFd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        // The stop event stays level-triggered so that it wakes every thread.
+        Watch(stopFd, kStopKey, EPOLLIN, EPOLL_CTL_ADD);
+        Watch(timerFd, kTimerKey, EPOLLIN | EPOLLONESHOT, EPOLL_CTL_ADD);
+    }
+
+    ~Impl() {
+        for (auto& entry : connections)
+            CloseFd(entry.second->fd);
+        CloseFd(listenFd);
+        CloseFd(timerFd);
+        CloseFd(stopFd);
+        CloseFd(epollFd);
+    }
+
+    bool Watch(int fd, std::uint64_t key, std::uint32_t events, int op) const {
+        epoll_event event{};
+        event.events = events;
+        event.data.u64 = key;
+        return epoll_ctl(epollFd, op, fd, &event) == 0;
+    }
+
+    // Oneshot: after each event the connection is silent until its owner re-arms it.
+    void Arm(const Connection& c, Next next) const {
+        Watch(c.fd, c.key, (next == Next::Write ? EPOLLOUT : EPOLLIN) | EPOLLONESHOT,
+              EPOLL_CTL_MOD);
+    }
+
+    milliseconds Tick() const {
+        const auto shortest = std::min({options.headTimeout, options.bodyTimeout,
+                                        options.writeTimeout, milliseconds(kLinger)});
+        return std::clamp(shortest / 10, milliseconds(5), milliseconds(100));
+    }
+
+    void RaiseFileLimit() {
+        rlimit files{};
+        if (getrlimit(RLIMIT_NOFILE, &files) != 0)
+            return;
+        if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur < files.rlim_max) {
+            files.rlim_cur = files.rlim_max;
+            setrlimit(RLIMIT_NOFILE, &files);
+            getrlimit(RLIMIT_NOFILE, &files);
+        }
+        if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur > kSpareFiles)
+            connectionLimit = std::min<std::size_t>(
+                connectionLimit, static_cast<std::size_t>(files.rlim_cur - kSpareFiles));
+    }
+
+    void Worker() {
+        while (!stopping.load()) {
+            epoll_event event{};
+            const int ready = epoll_wait(epollFd, &event, 1, -1);
+            if (ready < 0 && errno != EINTR) {
+                std::cerr << "zentiro-server: epoll_wait: " << std::strerror(errno) << "\n";
+                return;
+            }
+            if (ready <= 0)
+                continue;
+            switch (event.data.u64) {
+            case kStopKey:
+                return;
+            case kListenerKey:
+                Accept();
+                break;
+            case kTimerKey:
+                Sweep();
+                break;
+            default:
+                OnConnection(event.data.u64);
+                break;
+            }
+        }
+    }
+
+    void Accept() {
+        for (int i = 0; i < kAcceptsPerTurn; ++i) {
+            {
+                std::lock_guard lock(mutex);
+                if (connections.size() >= connectionLimit) {
+                    // Resumed when a connection closes; until then the kernel queues.
+                    listenerPaused = true;
+                    return;
+                }
+            }
+            const int fd = accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd < 0) {
+                if (errno == EAGAIN || errno == EWOULDBLOCK)
+                    break;
+                if (errno == EINTR || errno == ECONNABORTED || errno == EPROTO)
+                    continue;
+                // Out of descriptors or memory: try again on the next sweep.
+                std::lock_guard lock(mutex);
+                listenerPaused = true;
+                return;
+            }
+            const int yes = 1;
+            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+            auto c = std::make_unique<Connection>();
+            c->fd = fd;
+            c->deadline = Clock::now() + options.headTimeout;
+            std::lock_guard lock(mutex);
+            c->key = nextKey++;
+            if (!Watch(fd, c->key, EPOLLIN | EPOLLONESHOT, EPOLL_CTL_ADD)) {
+                close(fd);
+                continue;
+            }
+            connections.emplace(c->key, std::move(c));
+        }
+        Watch(listenFd, kListenerKey, EPOLLIN | EPOLLONESHOT, EPOLL_CTL_MOD);
+    }
+
+    // Called with the mutex held.
+    void ResumeListener() {
+        if (listenerPaused && connections.size() < connectionLimit && !stopping.load()) {
+            listenerPaused = false;
+            Watch(listenFd, kListenerKey, EPOLLIN | EPOLLONESHOT, EPOLL_CTL_MOD);
+        }
+    }
+
+    void OnConnection(std::uint64_t key) {
+        Connection* c = nullptr;
+        {
+            std::lock_guard lock(mutex);
+            const auto it = connections.find(key);
+            // Gone (closed by a sweep), or taken by the thread that re-arms it when done.
+            if (it == connections.end() || it->second->busy)
+                return;
+            c = it->second.get();
+            c->busy = true;
+        }
+        Next next = Next::Close;
+        try {
+            next = Serve(*c);
+        } catch (const std::exception& e) {
+            std::cerr << "zentiro-server: connection dropped: " << e.what() << "\n";
+        }
+        std::unique_ptr<Connection> closing;
+        {
+            std::lock_guard lock(mutex);
+            if (next == Next::Close) {
+                const auto it = connections.find(key);
+                closing = std::move(it->second);
+                connections.erase(it);
+                ResumeListener();
+            } else {
+                // Re-armed under the mutex: a sweep may close the connection once busy is off.
+                c->busy = false;
+                Arm(*c, next);
+            }
+        }
+        if (closing)
+            close(closing->fd);
+    }
+
+    void Sweep() {
+        std::uint64_t expirations = 0;
+        [[maybe_unused]] const auto got = read(timerFd, &expirations, sizeof expirations);
+        const auto now = Clock::now();
+        std::vector<std::unique_ptr<Connection>> closing;
+        {
+            std::lock_guard lock(mutex);
+            for (auto it = connections.begin(); it != connections.end();) {
+                Connection& c = *it->second;
+                const bool idle = c.phase == Phase::Head && c.in.empty();
+                if (c.busy || now < c.deadline) {
+                    ++it;
+                } else if (c.phase == Phase::Body || (c.phase == Phase::Head && !idle)) {
+                    // Too slow a request: refused, and the refusal goes out like any answer.
+                    Refuse(c, 408);
+                    c.deadline = now + kLinger;
+                    Arm(c, Next::Write);
+                    ++it;
+                } else {
+                    closing.push_back(std::move(it->second));
+                    it = connections.erase(it);
+                }
+            }
+            ResumeListener();
+        }
+        for (auto& c : closing)
+            close(c->fd);
+        Watch(timerFd, kTimerKey, EPOLLIN | EPOLLONESHOT, EPOLL_CTL_MOD);
+    }
+
+    bool ReadAvailable(Connection& c) const {
+        // Enough for any one request; more waits in the socket until this one is answered.
+        const std::size_t wanted = options.limits.maxHeadBytes + options.limits.maxBodyBytes + 1;
+        char buffer[kReadChunk];
+        while (c.in.size() < wanted && !c.peerClosed) {
+            const ssize_t got = recv(c.fd, buffer, sizeof buffer, 0);
+            if (got > 0) {
+                c.in.append(buffer, static_cast<std::size_t>(got));
+            } else if (got == 0) {
+                c.peerClosed = true;
+            } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                break;
+            } else if (errno != EINTR) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    static Flushed Flush(Connection& c) {
+        while (c.sent < c.out.size()) {
+            const ssize_t put =
+                send(c.fd, c.out.data() + c.sent, c.out.size() - c.sent, MSG_NOSIGNAL);
+            if (put > 0)
+                c.sent += static_cast<std::size_t>(put);
+            else if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return Flushed::Pending;
+            else if (put == 0 || errno != EINTR)
+                return Flushed::Failed;
+        }
+        return Flushed::Done;
+    }
+
+    void Respond(Connection& c, const HttpResponse& response, bool withBody, bool keepAlive) {
+        std::string& out = c.out;
+        out.clear();
+        out.append("HTTP/1.1 ");
+        out.append(std::to_string(response.status));
+        out.push_back(' ');
+        out.append(HttpReason(response.status));
+        out.append("\r\n");
+        if (!response.contentType.empty()) {
+            out.append("Content-Type: ");
+            out.append(response.contentType);
+            out.append("\r\n");
+        }
+        for (const auto& [name, value] : response.headers) {
+            out.append(name);
+            out.append(": ");
+            out.append(value);
+            out.append("\r\n");
+        }
+        out.append("Content-Length: ");
+        out.append(std::to_string(response.body.size()));
+        out.append("\r\n");
+        if (keepAlive) {
+            out.append("Connection: keep-alive\r\nKeep-Alive: timeout=");
+            out.append(std::to_string(std::max<long long>(options.headTimeout.count() / 1000, 1)));
+            out.append("\r\n\r\n");
+        } else {
+            out.append("Connection: close\r\n\r\n");
+        }
+        if (withBody)
+            out.append(response.body);
+        c.sent = 0;
+        c.phase = Phase::Write;
+        c.closeAfterWrite = !keepAlive;
+        c.deadline = Clock::now() + options.writeTimeout;
+    }
+
+    void Refuse(Connection& c, int status) {
+        HttpResponse response;
+        response.status = status;
+        response.contentType = "text/plain";
+        Respond(c, response, true, false);
+        c.in.clear();
+        c.refused = true;
+    }
+
+    HttpResponse Handle(const HttpRequest& request) const {
+        try {
+            return handler(request);
+        } catch (...) {
+            // The route's own handler logs; this only keeps the connection's answer sane.
+            HttpResponse response;
+            response.status = 500;
+            response.contentType = "text/plain";
+            response.body = "error";
+            return response;
+        }
+    }
+
+    Next Drop(Connection& c) const {
+        char buffer[kReadChunk];
+        for (;;) {
+            const ssize_t got = recv(c.fd, buffer, sizeof buffer, 0);
+            if (got > 0) {
+                c.dropped += static_cast<std::size_t>(got);
+                if (c.dropped > kLingerBytes)
+                    return Next::Close;
+            } else if (got < 0 && errno == EINTR) {
+                continue;
+            } else if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                return Next::Read;
+            } else {
+                return Next::Close;
+            }
+        }
+    }
+
+    Next Serve(Connection& c) {
+        if (c.phase == Phase::Drain)
+            return Drop(c);
+        if (c.phase != Phase::Write && !ReadAvailable(c))
+            return Next::Close;
+        for (;;) {
+            switch (c.phase) {
+            case Phase::Head: {
+                const HeadResult head = ParseRequestHead(c.in, options.limits, c.request);
+                if (head.state == HeadState::Incomplete)
+                    return c.peerClosed ? Next::Close : Next::Read;
+                if (head.state == HeadState::Refused) {
+                    Refuse(c, head.refusal);
+                    break;
+                }
+                c.in.erase(0, head.length);
+                c.phase = Phase::Body;
+                c.deadline = Clock::now() + options.bodyTimeout;
+                if (c.request.expectContinue && c.request.minorVersion >= 1 &&
+                    c.in.size() < c.request.contentLength) {
+                    constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+                    if (send(c.fd, kContinue.data(), kContinue.size(), MSG_NOSIGNAL) !=
+                        static_cast<ssize_t>(kContinue.size()))
+                        return Next::Close;
+                }
+                break;
+            }
+            case Phase::Body: {
+                const std::size_t length = c.request.contentLength;
+                if (c.in.size() < length)
+                    return c.peerClosed ? Next::Close : Next::Read;
+                c.request.body.assign(c.in, 0, length);
+                c.in.erase(0, length);
+                const HttpResponse response = Handle(c.request);
+                Respond(c, response, c.request.method != "HEAD",
+                        c.request.keepAlive && !stopping.load());
+                break;
+            }
+            case Phase::Write: {
+                const Flushed flushed = Flush(c);
+                if (flushed == Flushed::Pending)
+                    return Next::Write;
+                if (flushed == Flushed::Failed)
+                    return Next::Close;
+                if (c.closeAfterWrite) {
+                    // The client may still be sending what was refused.
+                    if (!c.refused || c.peerClosed)
+                        return Next::Close;
+                    shutdown(c.fd, SHUT_WR);
+                    c.phase = Phase::Drain;
+                    c.deadline = Clock::now() + kLinger;
+                    return Drop(c);
+                }
+                c.out.clear();
+                c.request = HttpRequest{};
+                c.phase = Phase::Head;
+                c.deadline = Clock::now() + options.headTimeout;
+                // A pipelined request may be in already.
+                if (c.in.empty())
+                    return c.peerClosed ? Next::Close : Next::Read;
+                break;
+            }
+            case Phase::Drain:
+                return Drop(c);
+            }
+        }
+    }
+};
+
+HttpLoop::HttpLoop(HttpOptions options, HttpHandler handler)
+    : impl_(std::make_unique<Impl>(std::move(options), std::move(handler))) {}
+
+HttpLoop::~HttpLoop() = default;
+
+int HttpLoop::Bind(const std::string& host, int port) {
+    Impl& impl = *impl_;
+    if (impl.listenFd >= 0 || impl.epollFd < 0 || impl.stopFd < 0 || impl.timerFd < 0)
+        return -1;
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    const std::string service = std::to_string(port);
+    if (getaddrinfo(host.empty() ? nullptr : host.c_str(), service.c_str(), &hints, &found) != 0)
+        return -1;
+    int fd = -1;
+    for (addrinfo* a = found; a && fd < 0; a = a->ai_next) {
+        fd = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd < 0)
+            continue;
+        // Address reuse for quick restarts, but never two servers sharing one port.
+        const int yes = 1;
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        if (bind(fd, a->ai_addr, a->ai_addrlen) != 0 || listen(fd, SOMAXCONN) != 0)
+            CloseFd(fd);
+    }
+    freeaddrinfo(found);
+    if (fd < 0)
+        return -1;
+    sockaddr_storage bound{};
+    socklen_t size = sizeof bound;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &size) != 0) {
+        close(fd);
+        return -1;
+    }
+    const int boundPort = bound.ss_family == AF_INET6
+                              ? ntohs(reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port)
+                              : ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
+    if (!impl.Watch(fd, kListenerKey, EPOLLIN | EPOLLONESHOT, EPOLL_CTL_ADD)) {
+        close(fd);
+        return -1;
+    }
+    impl.listenFd = fd;
+    impl.RaiseFileLimit();
+    return boundPort;
+}
+
+bool HttpLoop::Run() {
+    Impl& impl = *impl_;
+    if (impl.listenFd < 0)
+        return false;
+    itimerspec tick{};
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(impl.Tick()).count();
+    tick.it_interval.tv_sec = ns / 1000000000;
+    tick.it_interval.tv_nsec = ns % 1000000000;
+    tick.it_value = tick.it_interval;
+    timerfd_settime(impl.timerFd, 0, &tick, nullptr);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < impl.options.threads; ++i)
+        threads.emplace_back([&impl] { impl.Worker(); });
+    for (auto& thread : threads)
+        thread.join();
+    std::lock_guard lock(impl.mutex);
+    for (auto& entry : impl.connections)
+        CloseFd(entry.second->fd);
+    impl.connections.clear();
+    return true;
+}
+
+void HttpLoop::Stop() {
+    impl_->stopping.store(true);
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto put = write(impl_->stopFd, &one, sizeof one);
+}
+
+} // namespace zentiro
