@@ -129,31 +129,57 @@ bool TakeRecordInt(const std::vector<std::string>& fields, std::size_t n, std::i
     return true;
 }
 
+namespace {
+
+std::string GeneralForm(double value, int digits) {
+    char buf[64];
+    const auto [ptr, ec] =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
+    return ec == std::errc() ? std::string(buf, ptr) : std::string("0");
+}
+
+// An "e" or "E" right after a digit and followed by digits (optionally signed) is an
+// exponent; any other byte there is the writer's decimal separator.
+bool ExponentAt(std::string_view text, std::size_t i) {
+    if ((text[i] != 'e' && text[i] != 'E') || i == 0 || !IsDigit(text[i - 1]))
+        return false;
+    std::size_t next = i + 1;
+    if (next < text.size() && (text[next] == '+' || text[next] == '-'))
+        ++next;
+    return next < text.size() && IsDigit(text[next]);
+}
+
+} // namespace
+
 std::string RatingToWire(double rating) {
     if (!(std::fabs(rating) >= 0.00001))
         return "0";
-    char buf[64];
-    const auto [ptr, ec] =
-        std::to_chars(buf, buf + sizeof buf, rating, std::chars_format::general, 15);
-    if (ec != std::errc())
-        return "0";
-    std::string text(buf, ptr);
-    for (char& c : text) {
-        if (c == ',')
-            c = '.';
-    }
+    // Fifteen significant digits as always; only where they round past the largest double
+    // (which would read back as infinite) do seventeen go out instead.
+    std::string text = GeneralForm(rating, 15);
+    double back = 0.0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), back);
+    if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(back))
+        text = GeneralForm(rating, 17);
     return text;
 }
 
 std::optional<double> WireToRating(std::string_view text, double defaultValue) {
     if (text.empty())
         return defaultValue;
+    // Whatever separator the writer used becomes "."; the scan ends at the first such byte.
     std::string work(text);
-    for (char& c : work) {
-        if (c != ' ' && c != '-' && !IsDigit(c)) {
-            c = '.';
-            break;
+    for (std::size_t i = 0; i < work.size(); ++i) {
+        const char c = work[i];
+        if (c == ' ' || c == '-' || IsDigit(c))
+            continue;
+        if (ExponentAt(work, i)) {
+            if (work[i + 1] == '+' || work[i + 1] == '-')
+                ++i; // the exponent's sign
+            continue;
         }
+        work[i] = '.';
+        break;
     }
     const std::size_t first = work.find_first_not_of(' ');
     if (first == std::string::npos)
@@ -162,7 +188,6 @@ std::optional<double> WireToRating(std::string_view text, double defaultValue) {
     const char* begin = work.data() + first;
     const char* end = work.data() + last + 1;
     double value = 0.0;
-    // An exponent is part of the number, as RatingToWire writes very large values with one.
     const auto [ptr, ec] = std::from_chars(begin, end, value, std::chars_format::general);
     if (ec != std::errc() || ptr != end || !std::isfinite(value))
         return std::nullopt;

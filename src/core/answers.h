@@ -35,9 +35,12 @@ std::optional<std::int32_t> WireToInt(std::string_view text);
 void TakeRecordText(const std::vector<std::string>& fields, std::size_t n, std::string& target);
 bool TakeRecordInt(const std::vector<std::string>& fields, std::size_t n, std::int32_t& target);
 
-// "." as decimal point whatever the locale; magnitudes below 0.00001 go out as "0".
+// Fifteen significant digits with "." as decimal point whatever the locale, and an exponent
+// for very large or small values ("1e+15"); magnitudes below 0.00001 go out as "0". Reading the
+// text back gives a finite value that writes as the same text.
 std::string RatingToWire(double rating);
 // Empty text gives the default; a text that is not a number gives nothing (the request fails).
+// Any decimal separator is taken ("12,5" is 12.5); an "e" after a digit starts an exponent.
 std::optional<double> WireToRating(std::string_view text, double defaultValue = 0.0);
 
 // Field-list form: letters, digits and "*-._" stay, space becomes "+", every other byte %XX.

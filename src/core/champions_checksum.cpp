@@ -35,19 +35,18 @@ std::optional<ChampionsSums> ChampionsChecksums(const ChampionsLines& lines) {
         bytes += lines[size_t(i)];
     bytes += lines[10].substr(0, 2);
 
+    // Reduced as they grow, so a file of any length gives the remainders of the whole sums
+    // without overflowing.
     ChampionsSums sums;
     for (size_t i = 0; i < bytes.size(); ++i) {
         const int value = static_cast<unsigned char>(bytes[i]);
         const size_t position = i + 1;
-        sums.all += value;
+        sums.all = (sums.all + value) % SumModulus;
         if (position % 2 == 1)
-            sums.odd += value;
+            sums.odd = (sums.odd + value) % SumModulus;
         if (position % 3 == 0)
-            sums.third += value;
+            sums.third = (sums.third + value) % SumModulus;
     }
-    sums.all %= SumModulus;
-    sums.odd %= SumModulus;
-    sums.third %= SumModulus;
     return sums;
 }
 

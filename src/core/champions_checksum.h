@@ -16,6 +16,7 @@ constexpr int ChampionsMaxScore = 999999;
 // The twelve lines as Windows-1251 bytes, without line ends.
 using ChampionsLines = std::array<std::string, ChampionsLineCount>;
 
+// Each sum is kept modulo 1000000 (six digits).
 struct ChampionsSums {
     int all = 0;   // every summed byte
     int odd = 0;   // bytes at positions 1, 3, 5...

@@ -115,7 +115,7 @@ TEST(RatingWireTest, ReadsLikeTheProgramDid) {
         {"1-2", std::nullopt},
         {"-", std::nullopt},
         {"1.5e3", 1500.0}, // the exponent after the decimal point belongs to the number
-        {"1e3", 1.3},      // the "e" is the first other byte and becomes the decimal point
+        {"1e3", 1000.0},   // an "e" after a digit starts an exponent, never a decimal point
     };
     for (const Case& c : cases)
         EXPECT_EQ(WireToRating(c.text), c.value) << c.text;
