@@ -1,10 +1,14 @@
 #include "game/board_view.h"
 
+#include "game/piece_art.h"
 #include "platform/canvas.h"
 #include "platform/pacing.h"
 #include "platform/picture_box.h"
 #include "ui/media.h"
 #include "ui/words.h"
+
+#include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 
@@ -22,6 +26,29 @@ bool CellAtPoint(int x, int y, int& col, int& row) {
     col = (x - GridOrigin) / CellPixels + 1;
     row = (y - GridOrigin) / CellPixels + 1;
     return col <= BoardSize && row <= BoardSize;
+}
+
+CellFrame::CellFrame(QWidget* board) : QWidget(board) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    resize(CellPixels, CellPixels);
+    hide();
+}
+
+void CellFrame::MoveToCell(int col, int row) {
+    move(CellOrigin(col, row));
+}
+
+void CellFrame::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    // Gold on a dark rim, so it reads on the light and the dark wood and over every piece.
+    const QRectF outer = QRectF(rect()).adjusted(1, 1, -1, -1);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(40, 20, 4, 200), 4.0));
+    p.drawRoundedRect(outer.adjusted(1, 1, -1, -1), 5, 5);
+    p.setPen(QPen(QColor(255, 212, 72), 2.0));
+    p.drawRoundedRect(outer.adjusted(1, 1, -1, -1), 5, 5);
 }
 
 ClockDigits ClockDigitsOf(int seconds) {
@@ -42,6 +69,20 @@ const QImage& BoardView::Picture(const QString& name) {
     return it->second;
 }
 
+const QImage& BoardView::PiecePicture(int piece, int set) {
+    const QString name =
+        (set == 2 ? QStringLiteral("Ni") : QStringLiteral("Fi")) + QString::number(piece);
+    const qreal ratio = controls_.Image1->PictureRatio();
+    if (ratio == 1.0)
+        return Picture(name);
+    // Above 1x the pieces are drawn from their shapes, as sharp as the screen allows.
+    const QString key = name + QLatin1Char('@') + QString::number(ratio);
+    auto it = pictures_.find(key);
+    if (it == pictures_.end())
+        it = pictures_.emplace(key, VectorPiece(set, piece, ratio)).first;
+    return it->second;
+}
+
 void BoardView::DrawEmptyCell(int col, int row) {
     PictureBox* cell = (col + row) % 2 == 0 ? controls_.ImageWhite : controls_.ImageBlack;
     const QPoint origin = CellOrigin(col, row);
@@ -51,9 +92,7 @@ void BoardView::DrawEmptyCell(int col, int row) {
 
 void BoardView::DrawPiece(int piece, int set, int x, int y, int mode, int right, int bottom,
                           Canvas& canvas) {
-    const QString name =
-        (set == 2 ? QStringLiteral("Ni") : QStringLiteral("Fi")) + QString::number(piece);
-    const QImage& picture = Picture(name);
+    const QImage& picture = PiecePicture(piece, set);
     if (mode == 0)
         canvas.Draw(x, y, picture);
     else
@@ -77,13 +116,13 @@ void BoardView::SlidePiece(int fromCol, int fromRow, int toCol, int toRow, int p
     const QRect stripRect(origin.x(), origin.y(), (maxCol - minCol) * CellPixels + CellPixels,
                           (maxRow - minRow) * CellPixels + CellPixels);
     PictureBox& boardImage = *controls_.Image1;
-    const QImage strip = boardImage.Picture().copy(stripRect);
-    QImage frame(strip.size(), strip.format());
-    Canvas frameCanvas(&frame);
     Canvas& board = boardImage.GetCanvas();
+    const QImage strip = board.Copy(stripRect);
+    QImage frame = strip;
+    Canvas frameCanvas(&frame);
 
     const bool alongRow = toRow == fromRow;
-    const int far = (alongRow ? strip.width() : strip.height()) - (CellPixels - 4);
+    const int far = (alongRow ? stripRect.width() : stripRect.height()) - (CellPixels - 4);
     const bool forward = alongRow ? toCol > fromCol : toRow > fromRow;
     const int first = forward ? 4 : far;
     const int step = forward ? 1 : -1;
@@ -95,7 +134,7 @@ void BoardView::SlidePiece(int fromCol, int fromRow, int toCol, int toRow, int p
             DrawPiece(piece, state_.PieceSet, p, 4, 0, 0, 0, frameCanvas);
         else
             DrawPiece(piece, state_.PieceSet, 4, p, 0, 0, 0, frameCanvas);
-        board.CopyRect(stripRect, frameCanvas, frame.rect());
+        board.CopyRect(stripRect, frameCanvas, QRect(QPoint(0, 0), stripRect.size()));
         boardImage.Refresh();
         Pause(1);
     }

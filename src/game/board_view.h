@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QString>
+#include <QWidget>
 
 #include <map>
 
@@ -50,6 +51,17 @@ struct ClockDigits {
 };
 ClockDigits ClockDigitsOf(int seconds);
 
+// The keyboard's cell cursor: a frame laid over one cell of the board, drawn as vectors so it
+// stays sharp at any scale. It lets mouse clicks through to the board.
+class CellFrame : public QWidget {
+public:
+    explicit CellFrame(QWidget* board);
+    void MoveToCell(int col, int row);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 class BoardView {
 public:
     BoardView(GameState& state, const BoardControls& controls);
@@ -82,6 +94,7 @@ private:
     // The small pictures drawn in animation frames are decoded once and kept, so that no
     // frame waits for a decoder.
     const QImage& Picture(const QString& name);
+    const QImage& PiecePicture(int piece, int set);
     void DrawDigit(PictureBox& image, const QImage& strip, int x, int digit);
 
     GameState& state_;

@@ -21,9 +21,12 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -81,6 +84,9 @@ void TForm1::CreateControls() {
     image1_ = MakeImage(this, 170, 50, 361, 361);
     image1_->SetAutoSize(true);
     image1_->SetPicture(LoadPngResource(QStringLiteral("Board")).ToImage());
+    // Reached by Tab and by the arrow keys; a mouse click leaves the focus where it was.
+    image1_->setFocusPolicy(Qt::TabFocus);
+    cellFrame_ = new CellFrame(image1_);
     imageBlack_ = MakeImage(this, 0, 0, 40, 40);
     imageBlack_->SetPicture(LoadPngResource(QStringLiteral("CellDark")).ToImage());
     imageBlack_->hide();
@@ -127,6 +133,10 @@ void TForm1::CreateControls() {
     connect(image1_, &PictureBox::MouseUp, this,
             [this](Qt::MouseButton button, int x, int y) { Image1MouseUp(button, x, y); });
     connect(image1_, &PictureBox::MouseMove, this, [this](int x, int y) { Image1MouseMove(x, y); });
+    // The arrow keys belong to the board even while a button has the focus.
+    for (QWidget* keyed :
+         std::initializer_list<QWidget*>{image1_, button1_, button2_, button3_, button4_})
+        keyed->installEventFilter(this);
     connect(imageZ_, &PictureBox::Clicked, this, [this] { ImageZClick(); });
     connect(timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
     connect(timer2_, &QTimer::timeout, this, [this] { Timer2Timer(); });
@@ -293,40 +303,119 @@ bool TForm1::RemoveRunsAt(int col, int row) {
 }
 
 void TForm1::Image1MouseUp(Qt::MouseButton, int x, int y) {
+    ShowKeyCursor(false);
     int col = 0;
     int row = 0;
-    if (!game_.GameOver && !game_.Busy && CellAtPoint(x, y, col, row)) {
-        const bool occupied = game_.Board(col, row) > 1;
-        if (selectState_ == NothingSelected && occupied) {
-            PlayClickSound();
-            selCol_ = col;
-            selRow_ = row;
-            selPiece_ = game_.Board(col, row);
-            selectState_ = PieceSelected;
-            blinkPhase_ = 1;
-            timer1_->start();
-            SetNewGameEnabled(false);
-        } else if (selectState_ == PieceSelected && col == selCol_ && row == selRow_) {
-            PlayClickSound();
-            selectState_ = NothingSelected;
-            timer1_->stop();
-            view_->DrawEmptyCell(selCol_, selRow_); // no remains of the pulse
-            view_->DrawPieceAt(selCol_, selRow_, selPiece_);
-            button1_->setEnabled(true);
-        } else if (selectState_ == PieceSelected && occupied) {
-            PlayClickSound();
-            view_->DrawEmptyCell(selCol_, selRow_); // no remains of the pulse
-            view_->DrawPieceAt(selCol_, selRow_, selPiece_);
-            selCol_ = col;
-            selRow_ = row;
-            selPiece_ = game_.Board(col, row);
-            blinkPhase_ = 1;
-        } else if (selectState_ == PieceSelected &&
-                   StraightPathFree(game_.Board, selCol_, selRow_, col, row)) {
-            CarryOutMove(col, row);
-        }
+    if (CellAtPoint(x, y, col, row)) {
+        // The keys go on from the cell last clicked.
+        cursorCol_ = col;
+        cursorRow_ = row;
+        CellClicked(col, row);
     }
     button1_->repaint();
+}
+
+void TForm1::CellClicked(int col, int row) {
+    if (game_.GameOver || game_.Busy)
+        return;
+    const bool occupied = game_.Board(col, row) > 1;
+    if (selectState_ == NothingSelected && occupied) {
+        PlayClickSound();
+        selCol_ = col;
+        selRow_ = row;
+        selPiece_ = game_.Board(col, row);
+        selectState_ = PieceSelected;
+        blinkPhase_ = 1;
+        timer1_->start();
+        SetNewGameEnabled(false);
+    } else if (selectState_ == PieceSelected && col == selCol_ && row == selRow_) {
+        PlayClickSound();
+        selectState_ = NothingSelected;
+        timer1_->stop();
+        view_->DrawEmptyCell(selCol_, selRow_); // no remains of the pulse
+        view_->DrawPieceAt(selCol_, selRow_, selPiece_);
+        button1_->setEnabled(true);
+    } else if (selectState_ == PieceSelected && occupied) {
+        PlayClickSound();
+        view_->DrawEmptyCell(selCol_, selRow_); // no remains of the pulse
+        view_->DrawPieceAt(selCol_, selRow_, selPiece_);
+        selCol_ = col;
+        selRow_ = row;
+        selPiece_ = game_.Board(col, row);
+        blinkPhase_ = 1;
+    } else if (selectState_ == PieceSelected &&
+               StraightPathFree(game_.Board, selCol_, selRow_, col, row)) {
+        CarryOutMove(col, row);
+    }
+}
+
+void TForm1::ShowKeyCursor(bool show) {
+    keyCursorShown_ = show;
+    cellFrame_->MoveToCell(cursorCol_, cursorRow_);
+    cellFrame_->setVisible(show);
+}
+
+bool TForm1::BoardKey(int key) {
+    int dCol = 0;
+    int dRow = 0;
+    switch (key) {
+    case Qt::Key_Left:
+        dCol = -1;
+        break;
+    case Qt::Key_Right:
+        dCol = 1;
+        break;
+    case Qt::Key_Up:
+        dRow = -1;
+        break;
+    case Qt::Key_Down:
+        dRow = 1;
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        break;
+    default:
+        return false;
+    }
+    if (game_.GameOver || game_.Busy)
+        return true; // the board's key, refused like a click
+    if (key == Qt::Key_Escape) {
+        if (selectState_ == PieceSelected)
+            CellClicked(selCol_, selRow_); // the same as clicking the selected piece again
+    } else if (!keyCursorShown_) {
+        // The first key only shows where the cursor is: nothing happens on an unseen cell.
+        ShowKeyCursor(true);
+    } else if (dCol != 0 || dRow != 0) {
+        cursorCol_ = std::clamp(cursorCol_ + dCol, 1, BoardSize);
+        cursorRow_ = std::clamp(cursorRow_ + dRow, 1, BoardSize);
+        ShowKeyCursor(true);
+    } else {
+        CellClicked(cursorCol_, cursorRow_);
+    }
+    button1_->repaint();
+    return true;
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && watched == image1_) {
+        // Space and Enter now press a button: the frame would promise otherwise.
+        ShowKeyCursor(false);
+    } else if (event->type() == QEvent::KeyPress && image1_->isVisible()) {
+        auto* keyEvent = static_cast<QKeyEvent*>(event);
+        const int key = keyEvent->key();
+        const bool arrow =
+            key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+        const bool plain = (keyEvent->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (plain && watched != image1_ && arrow) {
+            image1_->setFocus(Qt::OtherFocusReason);
+            return BoardKey(key);
+        }
+        if (plain && watched == image1_)
+            return BoardKey(key);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::CarryOutMove(int col, int row) {

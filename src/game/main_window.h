@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class CellFrame;
 class PictureBox;
 class ServiceSession;
 class SidePanel;
@@ -84,6 +85,10 @@ public:
     bool IntroShown() const { return introShown_; }
     double ElapsedTime() const { return elapsedTime_; }
     IntroState& Intro() { return intro_; }
+    // The keyboard's cell cursor: where it is, and whether it is shown.
+    Cell KeyCursor() const { return {cursorCol_, cursorRow_}; }
+    bool KeyCursorShown() const { return keyCursorShown_; }
+    CellFrame* KeyCursorFrame() const { return cellFrame_; }
 
     // The rules, animated.
     void StartNewGame();
@@ -95,6 +100,9 @@ public:
     // Handlers.
     void Image1MouseUp(Qt::MouseButton button, int x, int y);
     void Image1MouseMove(int x, int y);
+    // A key on the board: arrows move the cell cursor, Space and Enter click its cell, Escape
+    // drops the selection. Returns whether the key was the board's.
+    bool BoardKey(int key);
     void Timer1Timer();
     void Timer2Timer();
     void Timer3Timer();
@@ -108,6 +116,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class AnimatedTurn;
@@ -117,7 +126,10 @@ private:
     void FirstPaint();
     void FormCloseQuery();
     void FormClose();
+    // What a click on a cell does, from the mouse and from the keyboard alike.
+    void CellClicked(int col, int row);
     void CarryOutMove(int col, int row);
+    void ShowKeyCursor(bool show);
     void SetNewGameEnabled(bool enabled);
     void ResetPointer();
     void ShowModalWindow(QWidget* window);
@@ -147,8 +159,12 @@ private:
     bool closing_ = false;
     bool firstPaint_ = false;
     double elapsedTime_ = 0;
+    int cursorCol_ = 1;
+    int cursorRow_ = 1;
+    bool keyCursorShown_ = false;
 
     PictureBox* image1_ = nullptr;
+    CellFrame* cellFrame_ = nullptr;
     PictureBox* imageBlack_ = nullptr;
     PictureBox* imageWhite_ = nullptr;
     PictureBox* imageG_ = nullptr;

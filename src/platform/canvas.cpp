@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -20,8 +21,16 @@ bool Is32Bit(const QImage& img) {
     }
 }
 
-// Writes one opaque pixel; the fast path for 32-bit images avoids QColor conversions.
-inline void Plot(QImage& img, int x, int y, QRgb rgb) {
+// The device pixels [first, end) of logical pixel v, by the pixel-centre rule QPainter fills by.
+struct Span {
+    int first;
+    int end;
+};
+inline Span DeviceSpan(int v, qreal ratio) {
+    return {int(std::ceil(v * ratio - 0.5)), int(std::ceil((v + 1) * ratio - 0.5))};
+}
+
+inline void PlotDevice(QImage& img, int x, int y, QRgb rgb) {
     if (x < 0 || y < 0 || x >= img.width() || y >= img.height())
         return;
     if (Is32Bit(img))
@@ -30,7 +39,42 @@ inline void Plot(QImage& img, int x, int y, QRgb rgb) {
         img.setPixelColor(x, y, QColor::fromRgb(rgb));
 }
 
+// Writes one opaque logical pixel; the fast path for 32-bit images avoids QColor conversions.
+inline void Plot(QImage& img, int x, int y, QRgb rgb) {
+    const qreal ratio = img.devicePixelRatio();
+    if (ratio == 1.0) {
+        PlotDevice(img, x, y, rgb);
+        return;
+    }
+    const Span xs = DeviceSpan(x, ratio);
+    const Span ys = DeviceSpan(y, ratio);
+    for (int dy = ys.first; dy < ys.end; ++dy)
+        for (int dx = xs.first; dx < xs.end; ++dx)
+            PlotDevice(img, dx, dy, rgb);
+}
+
+inline QRectF DeviceRect(const QRect& r, qreal ratio) {
+    return QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio);
+}
+
 } // namespace
+
+int Canvas::Width() const {
+    return image_ ? qRound(image_->width() / image_->devicePixelRatio()) : 0;
+}
+
+int Canvas::Height() const {
+    return image_ ? qRound(image_->height() / image_->devicePixelRatio()) : 0;
+}
+
+QImage Canvas::Copy(const QRect& r) const {
+    if (!image_ || image_->isNull())
+        return QImage();
+    const qreal ratio = image_->devicePixelRatio();
+    QImage part = image_->copy(DeviceRect(r, ratio).toRect());
+    part.setDevicePixelRatio(ratio);
+    return part;
+}
 
 QFont Canvas::QtFont() const {
     QFont f = LayoutFont(font.family, font.height > 0 ? font.height : 1, font.bold, font.italic);
@@ -124,7 +168,7 @@ void Canvas::LineTo(int x, int y) {
         return;
     }
     QRgb c = pen.color.rgb();
-    if (y0 == y && Is32Bit(*image_)) {
+    if (y0 == y && Is32Bit(*image_) && image_->devicePixelRatio() == 1.0) {
         // Horizontal lines are the common case (gradients, body rows): write the row directly.
         if (y < 0 || y >= image_->height())
             return;
@@ -160,6 +204,7 @@ void Canvas::Draw(int x, int y, const QImage& picture) {
     if (!image_ || image_->isNull() || picture.isNull())
         return;
     QPainter p(image_);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     p.drawImage(x, y, picture);
 }
 
@@ -174,8 +219,11 @@ void Canvas::StretchDraw(const QRect& r, const QImage& picture) {
 void Canvas::CopyRect(const QRect& dest, const Canvas& source, const QRect& src) {
     if (!image_ || image_->isNull() || !source.image_ || source.image_->isNull())
         return;
+    // The source rectangle of drawImage counts the source's own pixels.
+    const QRectF from = DeviceRect(src, source.image_->devicePixelRatio());
     if (source.image_ == image_) {
-        QImage copy = image_->copy(src);
+        QImage copy = image_->copy(from.toRect());
+        copy.setDevicePixelRatio(image_->devicePixelRatio());
         QPainter p(image_);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(dest, copy);
@@ -183,17 +231,25 @@ void Canvas::CopyRect(const QRect& dest, const Canvas& source, const QRect& src)
     }
     QPainter p(image_);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(dest, *source.image_, src);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(QRectF(dest), *source.image_, from);
 }
 
 QColor Canvas::Pixel(int x, int y) const {
-    if (!image_ || !image_->valid(x, y))
+    if (!image_ || x < 0 || y < 0 || x >= Width() || y >= Height())
         return QColor();
-    return image_->pixelColor(x, y);
+    const qreal ratio = image_->devicePixelRatio();
+    return image_->pixelColor(DeviceSpan(x, ratio).first, DeviceSpan(y, ratio).first);
 }
 
 void Canvas::SetPixel(int x, int y, const QColor& c) {
-    if (!image_ || !image_->valid(x, y))
+    if (!image_ || x < 0 || y < 0 || x >= Width() || y >= Height())
         return;
-    image_->setPixelColor(x, y, c);
+    const qreal ratio = image_->devicePixelRatio();
+    const Span xs = DeviceSpan(x, ratio);
+    const Span ys = DeviceSpan(y, ratio);
+    for (int dy = ys.first; dy < ys.end; ++dy)
+        for (int dx = xs.first; dx < xs.end; ++dx)
+            if (image_->valid(dx, dy))
+                image_->setPixelColor(dx, dy, c);
 }

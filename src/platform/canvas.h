@@ -1,7 +1,9 @@
 #pragma once
 // A drawing surface over a QImage with the pen/brush/font model the windows are written
 // against. Rectangles follow the x1,y1,x2,y2 convention with the right and bottom edge
-// excluded; LineTo does not draw its end point.
+// excluded; LineTo does not draw its end point. Coordinates are logical pixels: an image with
+// a device pixel ratio above 1 (a back buffer on a 2x screen) holds each of them as a block of
+// device pixels, so texts and vector parts come out at the finer resolution.
 
 #include <QColor>
 #include <QFont>
@@ -35,8 +37,10 @@ public:
 
     void SetImage(QImage* image) { image_ = image; }
     QImage* Image() const { return image_; }
-    int Width() const { return image_ ? image_->width() : 0; }
-    int Height() const { return image_ ? image_->height() : 0; }
+    int Width() const;
+    int Height() const;
+    // The logical rectangle as a picture of its own, at this image's pixel ratio.
+    QImage Copy(const QRect& r) const;
 
     CanvasPen pen;
     CanvasBrush brush;
@@ -58,11 +62,14 @@ public:
 
     // Draws the picture at (x, y), blended by its alpha channel.
     void Draw(int x, int y, const QImage& picture);
+    // Pictures of a lower pixel ratio than the image are enlarged by repeating pixels, never
+    // blended: pixel artwork keeps its hard cell edges.
     // Stretches the picture into r, blended by its alpha channel.
     void StretchDraw(const QRect& r, const QImage& picture);
-    // Copies src's rectangle from source into dest unchanged (no blending).
+    // Copies src's rectangle (logical, in source) into dest unchanged (no blending).
     void CopyRect(const QRect& dest, const Canvas& source, const QRect& src);
 
+    // One logical pixel: its first device pixel; setting covers all of them.
     QColor Pixel(int x, int y) const;
     void SetPixel(int x, int y, const QColor& c);
 

@@ -13,18 +13,38 @@ Canvas& PictureBox::GetCanvas() {
     return canvas_;
 }
 
+qreal PictureBox::PictureRatio() const {
+    return devicePixelRatioF();
+}
+
+QSize PictureBox::PictureSize() const {
+    return picture_.deviceIndependentSize().toSize();
+}
+
 void PictureBox::SetPicture(const QImage& picture) {
-    picture_ = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const qreal ratio = PictureRatio();
+    if (picture.isNull() || picture.devicePixelRatio() == ratio) {
+        picture_ = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    } else {
+        // Repeated pixels, not blended ones: artwork keeps hard edges at its cell borders.
+        const QSize logical = picture.deviceIndependentSize().toSize();
+        picture_ = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                       .scaled(logical * ratio, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        picture_.setDevicePixelRatio(ratio);
+    }
     canvas_.SetImage(&picture_);
     if (autoSize_ && !picture_.isNull())
-        resize(picture_.size());
+        resize(PictureSize());
     update();
 }
 
 void PictureBox::EnsurePicture(int width, int height) {
-    if (picture_.width() == width && picture_.height() == height && !picture_.isNull())
+    const qreal ratio = PictureRatio();
+    if (PictureSize() == QSize(width, height) && picture_.devicePixelRatio() == ratio &&
+        !picture_.isNull())
         return;
-    QImage fresh(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage fresh(QSize(width, height) * ratio, QImage::Format_ARGB32_Premultiplied);
+    fresh.setDevicePixelRatio(ratio);
     fresh.fill(Qt::transparent);
     if (!picture_.isNull()) {
         QPainter p(&fresh);
@@ -38,7 +58,7 @@ void PictureBox::EnsurePicture(int width, int height) {
 void PictureBox::SetAutoSize(bool on) {
     autoSize_ = on;
     if (autoSize_ && !picture_.isNull())
-        resize(picture_.size());
+        resize(PictureSize());
 }
 
 void PictureBox::SetTransparent(bool on) {

@@ -1,5 +1,7 @@
 #pragma once
 // The "image" control: a widget that shows a picture which code draws on through a Canvas.
+// The picture has the screen's pixel ratio, so on a 2x screen texts and vector drawing are
+// made at the finer resolution rather than drawn at 1x and enlarged.
 
 #include "platform/canvas.h"
 
@@ -11,13 +13,18 @@ public:
     explicit PictureBox(QWidget* parent = nullptr);
 
     // The picture shown; drawing goes through GetCanvas(). Setting it with auto-size on
-    // resizes the control to the picture.
+    // resizes the control to the picture. A picture of another pixel ratio is brought to the
+    // control's by repeating pixels.
     QImage& Picture() { return picture_; }
     void SetPicture(const QImage& picture);
     // Like a fresh image control, an empty picture is created at the control's size on first use.
     Canvas& GetCanvas();
     // Makes sure the picture covers the control (new area transparent), e.g. before drawing.
     void EnsurePicture(int width, int height);
+    // The pixel ratio the picture is kept at: the screen's.
+    qreal PictureRatio() const;
+    // The picture's size in logical pixels.
+    QSize PictureSize() const;
 
     void SetAutoSize(bool on);
     bool AutoSize() const { return autoSize_; }

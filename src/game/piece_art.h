@@ -1,0 +1,9 @@
+#pragma once
+// The pieces drawn from their shapes rather than from the 1x pictures, for screens with a
+// pixel ratio above 1. Same design as the embedded pictures: set 1 glossy rounded squares,
+// set 2 round gems, numbers 2..6.
+
+#include <QImage>
+
+// A PiecePixels-sized piece (in logical pixels) at the given pixel ratio.
+QImage VectorPiece(int set, int number, qreal ratio);
