@@ -18,6 +18,9 @@ namespace {
 // 128 MB instead of letting the allocation fail.
 constexpr long long MaxPixels = 1LL << 25;
 
+// A picture of MaxPixels in four components with its progressive coefficients fits.
+constexpr long MaxJpegMemory = 512L * 1024 * 1024;
+
 bool TooLarge(long long width, long long height) {
     return width <= 0 || height <= 0 || width * height > MaxPixels;
 }
@@ -158,6 +161,12 @@ bool StartJpeg(jpeg_decompress_struct* cinfo, JpegErrors* errors, const QByteArr
     jpeg_mem_src(cinfo, reinterpret_cast<const unsigned char*>(bytes.constData()),
                  static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(cinfo, TRUE);
+    // Before jpeg_start_decompress, which reserves the buffers for the size the header claims
+    // (a whole progressive picture's coefficients).
+    if (TooLarge(cinfo->image_width, cinfo->image_height)) {
+        std::snprintf(errors->message, sizeof errors->message, "picture too large");
+        return false;
+    }
     if (cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK) {
         cinfo->out_color_space = JCS_CMYK;
         header->cmyk = true;
@@ -306,6 +315,8 @@ JpegPicture DecodeJpeg(const QByteArray& bytes) {
     errors.mgr.output_message = JpegSilent;
     errors.message[0] = '\0';
     jpeg_create_decompress(&cinfo);
+    // Whole-picture buffers beyond this fail the decode instead of being reserved.
+    cinfo.mem->max_memory_to_use = MaxJpegMemory;
 
     JpegHeader header;
     bool ok = StartJpeg(&cinfo, &errors, bytes, &header);
