@@ -286,6 +286,9 @@ struct HttpLoop::Impl {
             const ssize_t got = recv(c.fd, buffer, sizeof buffer, 0);
             if (got > 0) {
                 c.in.append(buffer, static_cast<std::size_t>(got));
+                // A short read emptied the socket; the level-triggered arm reports any more.
+                if (static_cast<std::size_t>(got) < sizeof buffer)
+                    break;
             } else if (got == 0) {
                 c.peerClosed = true;
             } else if (errno == EAGAIN || errno == EWOULDBLOCK) {

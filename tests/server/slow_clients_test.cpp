@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -70,8 +71,8 @@ public:
     }
 
     // The next whole answer (a "100 Continue" counts as one).
-    RawAnswer Read(milliseconds timeout) {
-        const auto until = Clock::now() + timeout;
+    RawAnswer Read(milliseconds timeout) { return ReadBy(Clock::now() + timeout); }
+    RawAnswer ReadBy(Clock::time_point until) {
         RawAnswer answer;
         std::size_t headEnd = std::string::npos;
         while ((headEnd = buffer_.find("\r\n\r\n")) == std::string::npos) {
@@ -98,8 +99,8 @@ public:
 
     // Whether the server ends the connection (end of stream or reset) within timeout; any
     // answer bytes before the end are skipped.
-    bool EndsWithin(milliseconds timeout) {
-        const auto until = Clock::now() + timeout;
+    bool EndsWithin(milliseconds timeout) { return EndsBy(Clock::now() + timeout); }
+    bool EndsBy(Clock::time_point until) {
         while (Fill(until)) {
         }
         return ended_;
@@ -120,7 +121,7 @@ private:
             return false;
         const auto left = std::chrono::duration_cast<milliseconds>(until - Clock::now());
         pollfd p{fd_, POLLIN, 0};
-        if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0)
+        if (poll(&p, 1, static_cast<int>(std::max<long long>(left.count(), 0))) <= 0)
             return false;
         char chunk[16384];
         const ssize_t got = recv(fd_, chunk, sizeof chunk, 0);
@@ -203,12 +204,12 @@ private:
     int port_ = 0;
 };
 
-HttpOptions ShortDeadlines(int threads) {
+HttpOptions ShortDeadlines(int threads, milliseconds deadline = 400ms) {
     HttpOptions options;
     options.threads = threads;
-    options.headTimeout = 400ms;
-    options.bodyTimeout = 400ms;
-    options.writeTimeout = 400ms;
+    options.headTimeout = deadline;
+    options.bodyTimeout = deadline;
+    options.writeTimeout = deadline;
     return options;
 }
 
@@ -381,12 +382,14 @@ TEST(SlowClients, ManySlowHeadsNeitherDelayOthersNorStay) {
         }
     }
     EXPECT_LT(slowest, 1000ms);
-    // Six seconds in, every head is past its five: each was refused and its connection ended.
+    // Every head is past its five seconds, though its last line came a moment ago: each was
+    // refused and its connection ended.
+    const auto until = opened + 6500ms;
     int timedOut = 0;
     int ended = 0;
     for (const auto& wire : slow) {
-        timedOut += wire->Read(1s).status == 408 ? 1 : 0;
-        ended += wire->EndsWithin(2s) ? 1 : 0;
+        timedOut += wire->ReadBy(until).status == 408 ? 1 : 0;
+        ended += wire->EndsBy(until) ? 1 : 0;
     }
     EXPECT_EQ(timedOut, kSlow);
     EXPECT_EQ(ended, kSlow);
@@ -400,7 +403,8 @@ struct MissingBodyCase {
 // A body announced but not sent is refused after the body deadline; meanwhile the only thread
 // serves others, so the waiting connection holds none.
 TEST(SlowClients, BodyThatDoesNotArriveIsRefusedWithoutHoldingAThread) {
-    LiveServer server(ShortDeadlines(1));
+    constexpr milliseconds kDeadline{1000};
+    LiveServer server(ShortDeadlines(1, kDeadline));
     const MissingBodyCase cases[] = {
         {"no body", "POST /stat HTTP/1.0\r\nContent-Length: 100\r\n\r\n"},
         {"half a body",
@@ -412,12 +416,14 @@ TEST(SlowClients, BodyThatDoesNotArriveIsRefusedWithoutHoldingAThread) {
         const auto start = Clock::now();
         const auto [answer, took] = server.Timed(Get("/paths.txt"));
         EXPECT_EQ(answer.status, 200) << c.name;
-        EXPECT_LT(took, 300ms) << c.name;
-        EXPECT_EQ(waiting.Read(2s).status, 408) << c.name;
+        EXPECT_LT(took, kDeadline) << c.name;
+        // Answered while the waiting request still waits: it held no thread.
+        EXPECT_TRUE(waiting.Quiet()) << c.name;
+        EXPECT_EQ(waiting.Read(3s).status, 408) << c.name;
         EXPECT_TRUE(waiting.EndsWithin(2s)) << c.name;
         const auto refusedAfter = Clock::now() - start;
-        EXPECT_GE(refusedAfter, 380ms) << c.name;
-        EXPECT_LT(refusedAfter, 1500ms) << c.name;
+        EXPECT_GE(refusedAfter, kDeadline - 20ms) << c.name;
+        EXPECT_LT(refusedAfter, kDeadline + 1500ms) << c.name;
     }
 }
 
@@ -429,9 +435,10 @@ TEST(SlowClients, SilentAndSlowConnectionsEndAtTheHeadDeadline) {
     ASSERT_TRUE(keptAlive.Send(Get("/paths.txt", "HTTP/1.1")));
     EXPECT_EQ(keptAlive.Read(1s).status, 200);
     const auto start = Clock::now();
-    for (int i = 0; i < 8 && dripping.Send(i == 0 ? "GET / HTTP/1.1\r\n" : "X: 1\r\n"); ++i)
+    // A line every 100 ms for 1.2 s: the refusal is there before the lines stop.
+    for (int i = 0; i < 12 && dripping.Send(i == 0 ? "GET / HTTP/1.1\r\n" : "X: 1\r\n"); ++i)
         std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(dripping.Read(1s).status, 408);
+    EXPECT_EQ(dripping.Read(0ms).status, 408);
     EXPECT_TRUE(dripping.EndsWithin(1500ms));
     // Nothing asked: closed without an answer, like a kept-alive connection left idle.
     EXPECT_TRUE(silent.EndsWithin(1s));
