@@ -394,8 +394,12 @@ struct HttpLoop::Impl {
     Next Serve(Connection& c) {
         if (c.phase == Phase::Drain)
             return Drop(c);
+        const bool idle = c.phase == Phase::Head && c.in.empty();
         if (c.phase != Phase::Write && !ReadAvailable(c))
             return Next::Close;
+        // The head's time starts with its first byte.
+        if (idle && !c.in.empty())
+            c.deadline = Clock::now() + options.headTimeout;
         for (;;) {
             switch (c.phase) {
             case Phase::Head: {

@@ -28,8 +28,8 @@ using HttpHandler = std::function<HttpResponse(const HttpRequest&)>;
 struct HttpOptions {
     int threads = 8;
     HttpLimits limits;
-    // From the moment a connection waits for a request until its whole head is in; an idle
-    // kept-alive connection is closed after the same time.
+    // From the first byte of a request until its whole head is in; a connection that sends
+    // nothing (new, or kept alive after an answer) is closed after the same time.
     std::chrono::milliseconds headTimeout{5000};
     // From the end of the head until the whole body is in.
     std::chrono::milliseconds bodyTimeout{5000};

@@ -447,6 +447,20 @@ TEST(SlowClients, SilentAndSlowConnectionsEndAtTheHeadDeadline) {
     EXPECT_LT(Clock::now() - start, 2s);
 }
 
+// The head's time starts with its first byte: a kept-alive connection idle for most of its
+// time may still send its next request at an ordinary pace.
+TEST(SlowClients, HeadTimeStartsWithItsFirstByte) {
+    LiveServer server(ShortDeadlines(1));
+    Wire wire(server.Port());
+    ASSERT_TRUE(wire.Send(Get("/paths.txt", "HTTP/1.1")));
+    EXPECT_EQ(wire.Read(1s).status, 200);
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(wire.Send("GET /paths.txt HTTP/1.1\r\n"));
+    std::this_thread::sleep_for(150ms);
+    ASSERT_TRUE(wire.Send("Host: 127.0.0.1\r\n\r\n"));
+    EXPECT_EQ(wire.Read(1s).status, 200);
+}
+
 TEST(SlowClients, BodyLimitIsSixteenKibibytes) {
     LiveServer server(4);
     const struct {
