@@ -108,7 +108,7 @@ Reply Services::Login(const FormFields& f) {
     std::int64_t memberId = 0;
     std::string passwordHash;
     {
-        Database::Lease conn = db_.Acquire();
+        Database::Lease conn = db_->Acquire();
         auto stmt = conn->Prepare(
             "SELECT id, password_hash, city, country1, country2, sex, email, date_r, r01, "
             "r02, r03, balance, r05, r06 FROM members WHERE nick = ?");
@@ -124,7 +124,7 @@ Reply Services::Login(const FormFields& f) {
     if (!hasher_.Verify(*nick, *pw, passwordHash))
         return {kRefusal, {}};
     const std::string token = RandomHex(16);
-    db_.Write([&](Connection& conn) {
+    db_->Write([&](Connection& conn) {
         const std::int64_t cutoff = Now() - kSessionLifetimeSeconds;
         conn.Prepare("DELETE FROM pending_transfers WHERE session_id IN "
                      "(SELECT id FROM sessions WHERE member_id = ? AND created_at <= ?)")
@@ -147,7 +147,7 @@ Reply Services::Login(const FormFields& f) {
 }
 
 Reply Services::MemberCount() {
-    Database::Lease conn = db_.Acquire();
+    Database::Lease conn = db_->Acquire();
     auto stmt = conn->Prepare("SELECT COUNT(*) FROM members");
     stmt.Step();
     return {Framed(Number(stmt.Int(0))), {}};
@@ -163,7 +163,7 @@ Reply Services::ReadZarns(const FormFields& f, std::string_view cookieHeader) {
     return {Cached(
                 balances_, session->memberId,
                 [&] {
-                    Database::Lease conn = db_.Acquire();
+                    Database::Lease conn = db_->Acquire();
                     auto stmt = conn->Prepare("SELECT balance FROM members WHERE id = ?");
                     stmt.Bind(1, session->memberId);
                     return stmt.Step() ? Framed(Number(stmt.Int(0))) : std::string(kRefusal);
@@ -178,11 +178,17 @@ Reply Services::ChangeZarns(const FormFields& f, std::string_view cookieHeader) 
     const auto session = FindSession(cookieHeader);
     if (!amount || *amount == 0 || !session || CheckAccountField(nick, afNick) != ftLatin)
         return {kRefusal, {}};
-    const bool done = db_.Write([&](Connection& conn) -> bool {
+    const bool done = db_->Write([&](Connection& conn) -> bool {
         const auto target = FindMember(conn, nick);
         if (!target)
             return false;
         const std::int64_t sessionMember = session->memberId;
+        // Both balances (and the session's pending transfers and prizes, which belong to its
+        // member) stay as read until the end; ascending order keeps two transfers between the
+        // same members from waiting on each other.
+        conn.Lock(LockSpace::Member, std::min(sessionMember, target->id));
+        if (target->id != sessionMember)
+            conn.Lock(LockSpace::Member, std::max(sessionMember, target->id));
         auto balanceOf = [&](std::int64_t id) {
             auto stmt = conn.Prepare("SELECT balance FROM members WHERE id = ?");
             stmt.Bind(1, id);
@@ -254,7 +260,7 @@ Reply Services::ReadInfo(const FormFields& f) {
     const auto nick = FromFieldList(Field(f, "nick"));
     if (!nick)
         return {kRefusal, {}};
-    Database::Lease conn = db_.Acquire();
+    Database::Lease conn = db_->Acquire();
     auto stmt = conn->Prepare("SELECT p.fields FROM members m LEFT JOIN profiles p ON "
                               "p.member_id = m.id WHERE m.nick = ?");
     stmt.Bind(1, *nick);
@@ -278,12 +284,12 @@ Reply Services::SaveInfo(const FormFields& f) {
     const std::string& nick = Field(f, "nick");
     std::optional<Member> member;
     {
-        Database::Lease conn = db_.Acquire();
+        Database::Lease conn = db_->Acquire();
         member = FindMember(*conn, nick);
     }
     if (!member || !hasher_.Verify(nick, Field(f, "pw"), member->passwordHash))
         return {kRefusal, {}};
-    db_.Write([&](Connection& conn) {
+    db_->Write([&](Connection& conn) {
         conn.Prepare("INSERT INTO profiles (member_id, fields) VALUES (?, ?) "
                      "ON CONFLICT (member_id) DO UPDATE SET fields = excluded.fields")
             .Bind(1, member->id)
@@ -310,7 +316,8 @@ Reply Services::CreateAccount(const FormFields& f) {
         !PlainToken(Field(f, "R03"), 20) || Field(f, "R04") != "0" || !r05 || !r06)
         return {kRefusal, {}};
     const std::string passwordHash = hasher_.Hash(pw);
-    const bool created = db_.Write([&](Connection& conn) {
+    const bool created = db_->Write([&](Connection& conn) {
+        conn.Lock(LockSpace::NewAccount, 0);
         {
             auto stmt = conn.Prepare("SELECT 1 FROM members WHERE nick_folded = ?");
             stmt.Bind(1, FoldNick(nick));
@@ -349,7 +356,7 @@ Reply Services::PrefixedRead(const FormFields& f) {
         return {
             Cached(topTens_, prefix,
                    [&] {
-                       Database::Lease conn = db_.Acquire();
+                       Database::Lease conn = db_->Acquire();
                        auto stmt =
                            conn->Prepare("SELECT m.nick, m.city, m.country1, m.country2, m.sex, "
                                          "g.rating FROM game_records g JOIN members m ON m.id = "
@@ -371,7 +378,7 @@ Reply Services::PrefixedRead(const FormFields& f) {
         const auto rating = WireToRating(value);
         if (!rating)
             return {kRefusal, {}};
-        Database::Lease conn = db_.Acquire();
+        Database::Lease conn = db_->Acquire();
         auto stmt = conn->Prepare(
             "SELECT COUNT(*) FROM game_records WHERE prefix = ? AND kon > 0 AND rating > ?");
         stmt.Bind(1, name.substr(0, name.size() - 6)).Bind(2, WireRounded(*rating));
@@ -393,12 +400,12 @@ Reply Services::ReadGameRecord(const FormFields& f) {
         return {kRefusal, {}};
     std::optional<Member> member;
     {
-        Database::Lease conn = db_.Acquire();
+        Database::Lease conn = db_->Acquire();
         member = FindMember(*conn, *nick);
     }
     if (!member || !hasher_.Verify(*nick, *pw, member->passwordHash))
         return {kRefusal, {}};
-    Database::Lease conn = db_.Acquire();
+    Database::Lease conn = db_->Acquire();
     auto stmt = conn->Prepare("SELECT kon, best, rating, r1, r2, last_score FROM "
                               "game_records WHERE member_id = ? AND prefix = ?");
     stmt.Bind(1, member->id).Bind(2, prefix);
@@ -437,12 +444,13 @@ Reply Services::SaveGameRecord(const FormFields& f) {
         return {kRefusal, {}};
     std::optional<Member> member;
     {
-        Database::Lease conn = db_.Acquire();
+        Database::Lease conn = db_->Acquire();
         member = FindMember(*conn, nick);
     }
     if (!member || !hasher_.Verify(nick, Field(f, "pw"), member->passwordHash))
         return {kRefusal, {}};
-    const bool saved = db_.Write([&](Connection& conn) {
+    const bool saved = db_->Write([&](Connection& conn) {
+        conn.Lock(LockSpace::Member, member->id);
         std::int64_t oldKon = 0, oldBest = 0;
         double oldRating = 0.0;
         bool open = false;
@@ -485,7 +493,7 @@ Reply Services::SaveGameRecord(const FormFields& f) {
                      "last_score, game_open, rated_seq) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
                      "ON CONFLICT (member_id, prefix) DO UPDATE SET kon = excluded.kon, "
                      "best = excluded.best, rating = excluded.rating, r1 = excluded.r1, "
-                     "r2 = excluded.r2, last_score = CASE WHEN excluded.game_open THEN "
+                     "r2 = excluded.r2, last_score = CASE WHEN excluded.game_open <> 0 THEN "
                      "game_records.last_score ELSE excluded.last_score END, "
                      "game_open = excluded.game_open, rated_seq = excluded.rated_seq")
             .Bind(1, member->id)

@@ -1,69 +1,109 @@
 #pragma once
-// Thin SQLite layer: pooled connections, cached prepared statements, write transactions.
-
-#include <sqlite3.h>
+// Storage of the services: one interface over two databases. SQLite (a file in the data folder,
+// one server process) and PostgreSQL (several server processes on one database). Statements
+// are written once with "?" placeholders; connections are pooled and statements prepared once
+// per connection.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <type_traits>
 #include <vector>
 
 namespace zentiro {
 
 class DatabaseError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit DatabaseError(const std::string& message, std::string sqlState = {})
+        : std::runtime_error(message), sqlState_(std::move(sqlState)) {}
+    // Five-character SQLSTATE of a PostgreSQL error, empty otherwise.
+    const std::string& SqlState() const { return sqlState_; }
+
+private:
+    std::string sqlState_;
+};
+
+// The schema version this server writes; a database of a higher one is refused at start.
+inline constexpr int kSchemaVersion = 1;
+
+// One backend's prepared statement; the handle below resets it after use.
+class StatementImpl {
+public:
+    virtual ~StatementImpl() = default;
+    virtual void BindInt(int index, std::int64_t value) = 0;
+    virtual void BindReal(int index, double value) = 0;
+    virtual void BindText(int index, std::string_view bytes) = 0;
+    virtual bool Step() = 0;
+    virtual std::int64_t Int(int column) const = 0;
+    virtual double Real(int column) const = 0;
+    virtual std::string Text(int column) const = 0;
+    virtual bool IsNull(int column) const = 0;
+    virtual void Reset() = 0;
 };
 
 // Borrowed cached statement; resets itself when it goes out of scope.
 class Statement {
 public:
-    explicit Statement(sqlite3_stmt* stmt) : stmt_(stmt) {}
+    explicit Statement(StatementImpl* impl) : impl_(impl) {}
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
-    ~Statement();
+    ~Statement() { impl_->Reset(); }
 
-    Statement& Bind(int index, std::int64_t value);
-    Statement& Bind(int index, double value);
-    Statement& Bind(int index, std::string_view bytes);
+    Statement& Bind(int index, std::int64_t value) {
+        impl_->BindInt(index, value);
+        return *this;
+    }
+    Statement& Bind(int index, double value) {
+        impl_->BindReal(index, value);
+        return *this;
+    }
+    // Texts are Windows-1251 bytes, stored and compared byte for byte.
+    Statement& Bind(int index, std::string_view bytes) {
+        impl_->BindText(index, bytes);
+        return *this;
+    }
     // True while a row is available.
-    bool Step();
-    void Run(); // steps to completion
-    std::int64_t Int(int column) const;
-    double Real(int column) const;
-    std::string Text(int column) const;
-    bool IsNull(int column) const;
+    bool Step() { return impl_->Step(); }
+    void Run() {
+        while (Step()) {
+        }
+    }
+    std::int64_t Int(int column) const { return impl_->Int(column); }
+    double Real(int column) const { return impl_->Real(column); }
+    std::string Text(int column) const { return impl_->Text(column); }
+    bool IsNull(int column) const { return impl_->IsNull(column); }
 
 private:
-    sqlite3_stmt* stmt_;
+    StatementImpl* impl_;
 };
+
+// What a write transaction serialises on. SQLite has one writer at a time anyway; PostgreSQL
+// runs writers concurrently, so every read-then-write takes the lock of what it reads first.
+enum class LockSpace : std::int64_t { Member = 1, WorldTopTenGame = 2, NewAccount = 3 };
 
 class Connection {
 public:
-    explicit Connection(const std::string& path);
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-    ~Connection();
+    virtual ~Connection() = default;
+    // sql must be a string literal: its address identifies the cached statement.
+    Statement Prepare(const char* sql) { return Statement(PrepareImpl(sql)); }
+    virtual void Exec(const char* sql) = 0;
+    // Held until the transaction ends. Callers take several in ascending order.
+    virtual void Lock(LockSpace space, std::int64_t key) = 0;
+    // A connection that lost its server is dropped instead of going back to the pool.
+    virtual bool Broken() const { return false; }
 
-    Statement Prepare(const char* sql);
-    void Exec(const char* sql);
-    std::int64_t LastInsertId() const;
-    int Changes() const;
-
-private:
-    sqlite3* db_ = nullptr;
-    std::unordered_map<const char*, sqlite3_stmt*> statements_;
+protected:
+    virtual StatementImpl* PrepareImpl(const char* sql) = 0;
 };
 
 class Database {
 public:
-    // Creates the file and the schema when missing; WAL mode.
-    explicit Database(std::string path);
+    virtual ~Database() = default;
 
     class Lease {
     public:
@@ -81,34 +121,44 @@ public:
 
     Lease Acquire();
 
-    // Runs fn inside BEGIN IMMEDIATE ... COMMIT; rolls back when fn throws. Writers of this
-    // process queue on a mutex; other processes (the admin command) wait on the busy time-out.
+    // Runs fn in one transaction; rolls back when fn throws. fn may run more than once (a
+    // PostgreSQL transaction that lost a deadlock is retried), so it keeps its results in
+    // what it returns.
     template <typename Fn> auto Write(Fn&& fn) {
-        std::lock_guard lock(writeMutex_);
-        Lease conn = Acquire();
-        conn->Exec("BEGIN IMMEDIATE");
-        try {
-            if constexpr (std::is_void_v<decltype(fn(*conn))>) {
-                fn(*conn);
-                conn->Exec("COMMIT");
-            } else {
-                auto result = fn(*conn);
-                conn->Exec("COMMIT");
-                return result;
-            }
-        } catch (...) {
-            conn->Exec("ROLLBACK");
-            throw;
+        using Result = decltype(fn(std::declval<Connection&>()));
+        if constexpr (std::is_void_v<Result>) {
+            RunWrite([&](Connection& conn) { fn(conn); });
+        } else {
+            std::optional<Result> result;
+            RunWrite([&](Connection& conn) { result.emplace(fn(conn)); });
+            return std::move(*result);
         }
     }
+
+    // True when other processes write the same data, so no answer may be cached here.
+    virtual bool SharedByProcesses() const = 0;
+    // Where the data lives, for messages: never a password.
+    virtual std::string Describe() const = 0;
+
+protected:
+    virtual std::unique_ptr<Connection> Connect() = 0;
+    virtual void RunWrite(const std::function<void(Connection&)>& fn) = 0;
 
 private:
     void Release(std::unique_ptr<Connection> conn);
 
-    std::string path_;
     std::mutex poolMutex_;
     std::vector<std::unique_ptr<Connection>> idle_;
-    std::mutex writeMutex_;
 };
+
+// A postgresql:// or postgres:// URI opens PostgreSQL; anything else is the path of an SQLite
+// file. Creates or upgrades the
+// schema in one transaction; throws DatabaseError when the database cannot be reached or has
+// a newer schema, having written nothing.
+std::unique_ptr<Database> OpenDatabase(const std::string& location);
+bool IsPostgresLocation(std::string_view location);
+
+std::unique_ptr<Database> OpenSqliteDatabase(const std::string& path);
+std::unique_ptr<Database> OpenPostgresDatabase(const std::string& uri);
 
 } // namespace zentiro

@@ -20,13 +20,17 @@ namespace {
 
 constexpr const char* kUsage =
     "usage:\n"
-    "  zentiro-server [--listen HOST:PORT] --data DIR [--threads N]\n"
+    "  zentiro-server [--listen HOST:PORT] --data DIR [--database URI] [--threads N]\n"
     "      serve the path list, club, World Top Ten, statistics and photos\n"
     "      (default listen address 127.0.0.1:8028; port 0 picks a free port)\n"
+    "      DIR holds the photos, the path list and, without --database, the SQLite file;\n"
+    "      --database postgresql://USER@HOST:PORT/DBNAME keeps the data in PostgreSQL,\n"
+    "      shared by every server process given the same URI (the password comes from\n"
+    "      PGPASSWORD or ~/.pgpass rather than the URI, which others may see)\n"
     "  zentiro-server encipher KEY ADDRESS\n"
     "      print ADDRESS enciphered for the path list; KEY is AccPath or club (club key),\n"
     "      WTGamesPatt, StatPath or endpoint (endpoint key)\n"
-    "  zentiro-server admin credit --data DIR NICK AMOUNT\n"
+    "  zentiro-server admin credit --data DIR [--database URI] NICK AMOUNT\n"
     "      book a payment: add AMOUNT Zarns to the member NICK\n";
 
 int Usage() {
@@ -63,7 +67,7 @@ int Encipher(const std::vector<std::string>& args) {
     return 0;
 }
 
-int Serve(const std::string& listen, const std::string& dataDir, int threads) {
+int Serve(const std::string& listen, const zentiro::ServiceOptions& options, int threads) {
     const auto colon = listen.rfind(':');
     long long port = -1;
     if (colon == std::string::npos || !ParseInt(listen.substr(colon + 1), port) || port < 0 ||
@@ -80,7 +84,7 @@ int Serve(const std::string& listen, const std::string& dataDir, int threads) {
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    zentiro::Services services({dataDir});
+    zentiro::Services services(options);
     zentiro::HttpServer server(services, threads);
     const int bound = server.Bind(host, static_cast<int>(port));
     if (bound < 0) {
@@ -96,6 +100,7 @@ int Serve(const std::string& listen, const std::string& dataDir, int threads) {
               << "  statistics     " << base << "/stat\n"
               << "  photos         " << base << "/photos/NICK.jpg (folder "
               << services.PhotoFolder().string() << ")\n"
+              << "  database       " << services.Store().Describe() << "\n"
               << std::flush;
 
     std::thread signalThread([&server, signals] {
@@ -117,6 +122,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> positional;
     std::string listen = "127.0.0.1:8028";
     std::string dataDir;
+    std::string database;
     long long threads = 32;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -124,12 +130,15 @@ int main(int argc, char** argv) {
             std::cout << kUsage;
             return 0;
         }
-        if ((arg == "--listen" || arg == "--data" || arg == "--threads") && i + 1 < argc) {
+        if ((arg == "--listen" || arg == "--data" || arg == "--database" || arg == "--threads") &&
+            i + 1 < argc) {
             const std::string value = argv[++i];
             if (arg == "--listen")
                 listen = value;
             else if (arg == "--data")
                 dataDir = value;
+            else if (arg == "--database")
+                database = value;
             else if (!ParseInt(value, threads) || threads < 1 || threads > 1024)
                 return Usage();
             continue;
@@ -139,6 +148,11 @@ int main(int argc, char** argv) {
         positional.push_back(arg);
     }
 
+    if (!database.empty() && !zentiro::IsPostgresLocation(database)) {
+        std::cerr << "zentiro-server: --database takes a postgresql:// URI\n";
+        return 2;
+    }
+    const zentiro::ServiceOptions options{dataDir, 120000, database};
     try {
         if (!positional.empty() && positional[0] == "encipher")
             return Encipher({positional.begin() + 1, positional.end()});
@@ -147,7 +161,7 @@ int main(int argc, char** argv) {
             if (positional.size() != 4 || positional[1] != "credit" || dataDir.empty() ||
                 !ParseInt(positional[3], amount))
                 return Usage();
-            zentiro::Services services({dataDir});
+            zentiro::Services services(options);
             const std::string nick = Utf8ToCp1251(positional[2]);
             const auto balance = services.AdminCredit(nick, amount);
             if (!balance) {
@@ -160,7 +174,7 @@ int main(int argc, char** argv) {
         }
         if (!positional.empty() || dataDir.empty())
             return Usage();
-        return Serve(listen, dataDir, static_cast<int>(threads));
+        return Serve(listen, options, static_cast<int>(threads));
     } catch (const std::exception& e) {
         std::cerr << "zentiro-server: " << e.what() << "\n";
         return 1;

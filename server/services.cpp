@@ -21,12 +21,21 @@ constexpr const char* kDefaultPathList =
 
 } // namespace
 
+namespace {
+
+std::unique_ptr<Database> OpenStore(const ServiceOptions& options) {
+    if (!options.database.empty())
+        return OpenDatabase(options.database);
+    std::filesystem::create_directories(options.dataDir);
+    return OpenSqliteDatabase((options.dataDir / "zentiro.db").string());
+}
+
+} // namespace
+
 Services::Services(ServiceOptions options)
     : options_(std::move(options)), photoDir_(options_.dataDir / "photos"),
-      pathListFile_(options_.dataDir / "paths.txt"),
-      db_((std::filesystem::create_directories(options_.dataDir),
-           (options_.dataDir / "zentiro.db").string())),
-      hasher_(options_.passwordIterations) {
+      pathListFile_(options_.dataDir / "paths.txt"), db_(OpenStore(options_)),
+      cacheAnswers_(!db_->SharedByProcesses()), hasher_(options_.passwordIterations) {
     std::filesystem::create_directories(photoDir_);
     if (!std::filesystem::exists(pathListFile_)) {
         std::ofstream out(pathListFile_, std::ios::binary);
@@ -48,7 +57,7 @@ std::optional<Services::Session> Services::FindSession(std::string_view cookieHe
     }
     Session session{};
     {
-        Database::Lease conn = db_.Acquire();
+        Database::Lease conn = db_->Acquire();
         auto stmt = conn->Prepare("SELECT s.id, s.member_id, s.created_at, m.nick FROM sessions s "
                                   "JOIN members m ON m.id = s.member_id WHERE s.token_hash = ?");
         stmt.Bind(1, tokenHash);
@@ -97,10 +106,11 @@ std::optional<std::string> Services::Photo(std::string_view nick) const {
 std::optional<std::int64_t> Services::AdminCredit(std::string_view nick, std::int64_t amount) {
     if (amount <= 0 || amount > INT32_MAX)
         return std::nullopt;
-    const auto newBalance = db_.Write([&](Connection& conn) -> std::optional<std::int64_t> {
+    const auto newBalance = db_->Write([&](Connection& conn) -> std::optional<std::int64_t> {
         const auto member = FindMember(conn, nick);
         if (!member)
             return std::nullopt;
+        conn.Lock(LockSpace::Member, member->id);
         std::int64_t balance = 0;
         {
             auto stmt = conn.Prepare("SELECT balance FROM members WHERE id = ?");

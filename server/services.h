@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <shared_mutex>
 #include <string>
@@ -18,8 +19,11 @@
 namespace zentiro {
 
 struct ServiceOptions {
+    // Photos and the path list; the SQLite file too unless database names another store.
     std::filesystem::path dataDir;
     int passwordIterations = 120000;
+    // Empty for SQLite in dataDir, or a postgresql:// URI shared with other server processes.
+    std::string database;
 };
 
 struct Reply {
@@ -29,8 +33,12 @@ struct Reply {
 
 class Services {
 public:
-    // Creates the data folder, the database, the photo folder and a default path list.
+    // Opens the database first (throws DatabaseError, having written nothing, when it cannot be
+    // reached or is newer), then creates the data folder, the photo folder and a default path
+    // list.
     explicit Services(ServiceOptions options);
+
+    const Database& Store() const { return *db_; }
 
     Reply Club(std::string_view body, std::string_view cookieHeader);
     Reply WorldTopTen(std::string_view body, std::string_view cookieHeader);
@@ -96,7 +104,9 @@ private:
     ServiceOptions options_;
     std::filesystem::path photoDir_;
     std::filesystem::path pathListFile_;
-    Database db_;
+    std::unique_ptr<Database> db_;
+    // Answers are kept only when no other process writes the same database.
+    bool cacheAnswers_;
     PasswordHasher hasher_;
 
     std::shared_mutex sessionMutex_;
@@ -111,6 +121,8 @@ bool ValidJpegPhoto(std::string_view bytes);
 template <typename Key, typename Compute>
 inline std::string Services::Cached(AnswerCache<Key>& cache, const Key& key, Compute&& compute,
                                     std::chrono::steady_clock::duration maxAge) {
+    if (!cacheAnswers_)
+        return compute();
     const auto now = std::chrono::steady_clock::now();
     std::uint64_t generation = 0;
     {

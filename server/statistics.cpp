@@ -21,7 +21,7 @@ Reply Services::Statistics(std::string_view body) {
     const std::int64_t gid = *gidValue;
 
     if (f.size() == 1) {
-        Database::Lease conn = db_.Acquire();
+        Database::Lease conn = db_->Acquire();
         auto stmt = conn->Prepare(
             "SELECT starts, uniques, likes, last_like, x1, x2, x3, x4, x5, x6, x7, x8, x9, x10, "
             "x11, x12, games, last_like_date FROM statistics WHERE gid = ?");
@@ -52,7 +52,7 @@ Reply Services::Statistics(std::string_view body) {
         const std::string& first = Field(f, "stat2");
         if (Field(f, "stat1") != "1" || (first != "0" && first != "1"))
             return {kWriteRefusal, {}};
-        db_.Write([&](Connection& conn) {
+        db_->Write([&](Connection& conn) {
             ensureRow(conn);
             conn.Prepare("UPDATE statistics SET starts = starts + 1, uniques = uniques + ? "
                          "WHERE gid = ?")
@@ -72,7 +72,7 @@ Reply Services::Statistics(std::string_view body) {
         std::tm utc{};
         gmtime_r(&now, &utc);
         std::strftime(date, sizeof date, "%Y-%m-%d", &utc);
-        db_.Write([&](Connection& conn) {
+        db_->Write([&](Connection& conn) {
             ensureRow(conn);
             conn.Prepare("UPDATE statistics SET likes = likes + 1, last_like = ?, "
                          "last_like_date = ? WHERE gid = ?")
@@ -98,7 +98,7 @@ Reply Services::Statistics(std::string_view body) {
         }
         if (total != 1)
             return {kWriteRefusal, {}};
-        db_.Write([&](Connection& conn) {
+        db_->Write([&](Connection& conn) {
             ensureRow(conn);
             conn.Prepare("UPDATE statistics SET x1 = x1 + ?, x2 = x2 + ?, x3 = x3 + ?, "
                          "x4 = x4 + ?, x5 = x5 + ?, x6 = x6 + ?, x7 = x7 + ?, x8 = x8 + ?, "

@@ -24,7 +24,7 @@ Reply Services::WorldTopTen(std::string_view body, std::string_view cookieHeader
             return {kRefusal, {}};
         return {Cached(worldTopTens_, *gid,
                        [&] {
-                           Database::Lease conn = db_.Acquire();
+                           Database::Lease conn = db_->Acquire();
                            auto stmt = conn->Prepare(
                                "SELECT score, nick, country, city, sex, version, r9, r10 FROM "
                                "wtt_entries WHERE gid = ? ORDER BY score DESC, id LIMIT 10");
@@ -46,7 +46,7 @@ Reply Services::WorldTopTen(std::string_view body, std::string_view cookieHeader
         const auto gid = gameNumber(Field(f, "rgid"));
         if (!gid)
             return {kRefusal, {}};
-        Database::Lease conn = db_.Acquire();
+        Database::Lease conn = db_->Acquire();
         auto stmt =
             conn->Prepare("SELECT COALESCE(SUM(entries), 0) FROM wtt_score_counts WHERE gid = ?");
         stmt.Bind(1, *gid);
@@ -68,7 +68,9 @@ Reply Services::WorldTopTen(std::string_view body, std::string_view cookieHeader
             !PlainToken(r10, 20))
             return {kRefusal, {}};
         const auto session = FindSession(cookieHeader);
-        const std::int64_t place = db_.Write([&](Connection& conn) {
+        const std::int64_t place = db_->Write([&](Connection& conn) {
+            // Entries of one game take their places one after another.
+            conn.Lock(LockSpace::WorldTopTenGame, *gid);
             std::int64_t higher = 0;
             {
                 // Ties: the earlier entry keeps the better place.
@@ -78,8 +80,9 @@ Reply Services::WorldTopTen(std::string_view body, std::string_view cookieHeader
                 stmt.Step();
                 higher = stmt.Int(0);
             }
-            conn.Prepare("INSERT INTO wtt_score_counts (gid, score, entries) VALUES (?, ?, 1) "
-                         "ON CONFLICT (gid, score) DO UPDATE SET entries = entries + 1")
+            conn.Prepare(
+                    "INSERT INTO wtt_score_counts (gid, score, entries) VALUES (?, ?, 1) "
+                    "ON CONFLICT (gid, score) DO UPDATE SET entries = wtt_score_counts.entries + 1")
                 .Bind(1, *gid)
                 .Bind(2, static_cast<std::int64_t>(*score))
                 .Run();

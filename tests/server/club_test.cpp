@@ -26,7 +26,7 @@ Fields With(Fields fields, const std::string& name, const std::string& value) {
 
 class ClubTest : public ServerTest {};
 
-TEST_F(ClubTest, AccountCreationAndLoginAnswers) {
+TEST_P(ClubTest, AccountCreationAndLoginAnswers) {
     GameClient client = NewClient();
     EXPECT_EQ(client.PostRawText("/club", Account("Anna")).body, "ok");
     EXPECT_EQ(client.PostRawText("/club", Account("Anna")).body, "is");
@@ -39,7 +39,7 @@ TEST_F(ClubTest, AccountCreationAndLoginAnswers) {
     EXPECT_EQ(client.PostRawText("/club", {{"label1", "0"}}).body, "$1$");
 }
 
-TEST_F(ClubTest, CyrillicCityTravelsAsWindows1251) {
+TEST_P(ClubTest, CyrillicCityTravelsAsWindows1251) {
     // Raw text carries Windows-1251; the field list carries UTF-8; answers are Windows-1251.
     const std::string kazan1251 = "\xCA\xE0\xE7\xE0\xED\xFC";
     GameClient client = NewClient();
@@ -48,7 +48,7 @@ TEST_F(ClubTest, CyrillicCityTravelsAsWindows1251) {
     EXPECT_EQ(AnswerFirstRecord(login.body, ' ').at(0), kazan1251);
 }
 
-TEST_F(ClubTest, RefusedLoginsAndReads) {
+TEST_P(ClubTest, RefusedLoginsAndReads) {
     CreateMember("Bob");
     GameClient client = NewClient();
     struct Case {
@@ -68,7 +68,7 @@ TEST_F(ClubTest, RefusedLoginsAndReads) {
     EXPECT_TRUE(client.Cookie().empty());
 }
 
-TEST_F(ClubTest, MalformedAndUncheckedFieldsAreNeverStored) {
+TEST_P(ClubTest, MalformedAndUncheckedFieldsAreNeverStored) {
     GameClient client = NewClient();
     const Fields refused[] = {
         With(Account("Carl"), "city", "New York"), // space
@@ -102,7 +102,7 @@ TEST_F(ClubTest, MalformedAndUncheckedFieldsAreNeverStored) {
     EXPECT_EQ(client.PostRawText("/club", {{"label1", "0"}}).body, "$0$");
 }
 
-TEST_F(ClubTest, MarkersCarryZero) {
+TEST_P(ClubTest, MarkersCarryZero) {
     CreateMember("Mia");
     GameClient client = LoggedIn("Mia");
     const std::vector<std::string> requests[] = {
@@ -121,7 +121,7 @@ TEST_F(ClubTest, MarkersCarryZero) {
     }
 }
 
-TEST_F(ClubTest, OversizedBodyIsRefused) {
+TEST_P(ClubTest, OversizedBodyIsRefused) {
     GameClient client = NewClient();
     const std::string body = "label1=0&pad=" + std::string(HttpServer::kBodyLimit, 'a');
     const Answer answer = client.PostBody("/club", body);
@@ -129,7 +129,7 @@ TEST_F(ClubTest, OversizedBodyIsRefused) {
     EXPECT_EQ(client.PostBody("/club", "label1=0").body, "$0$");
 }
 
-TEST_F(ClubTest, GameRecordFollowsTheRatingRules) {
+TEST_P(ClubTest, GameRecordFollowsTheRatingRules) {
     CreateMember("Dan");
     GameClient client = NewClient();
     auto read = [&] {
@@ -178,7 +178,7 @@ TEST_F(ClubTest, GameRecordFollowsTheRatingRules) {
               "no");
 }
 
-TEST_F(ClubTest, TopTenAndPlacesWithTies) {
+TEST_P(ClubTest, TopTenAndPlacesWithTies) {
     for (const char* nick : {"Ann", "Ben", "Cid", "Dee"})
         CreateMember(nick);
     CreateMember("Eve");       // never plays: not ranked
@@ -204,7 +204,7 @@ TEST_F(ClubTest, TopTenAndPlacesWithTies) {
     EXPECT_EQ(client.PostRawText("/club", {{"label1", "0"}}).body, "$5$");
 }
 
-TEST_F(ClubTest, ProfileInformation) {
+TEST_P(ClubTest, ProfileInformation) {
     CreateMember("Fay");
     GameClient client = NewClient();
     EXPECT_EQ(client.PostFieldList("/club", {"nick=Fay", "labelinforead=0"}).body,
@@ -245,6 +245,8 @@ TEST_F(ClubTest, ProfileInformation) {
     EXPECT_EQ(changed("pw", "wrong12"), "no");
     EXPECT_EQ(changed("facebook", std::string(60, 'f')), "ok");
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, ClubTest, AllBackends(), BackendName);
 
 } // namespace
 } // namespace zentiro::test

@@ -3,84 +3,27 @@
 #include "core/answers.h"
 #include "core/cipher.h"
 #include "http_server.h"
+#include "server_fixture.h"
+#include "server_process.h"
 #include "services.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace zentiro::test {
 namespace {
 
-struct Process {
-    pid_t pid = -1;
-    int out = -1; // read end of its standard output
-};
-
-Process Spawn(const std::vector<std::string>& args) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    std::vector<char*> argv;
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    Process process;
-    if (posix_spawn(&process.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        process.pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    process.out = pipeFds[0];
-    return process;
-}
-
-std::string ReadLine(int fd) {
-    std::string line;
-    char c = 0;
-    while (read(fd, &c, 1) == 1 && c != '\n')
-        line += c;
-    return line;
-}
-
-std::string ReadAll(int fd) {
-    std::string text;
-    char buf[512];
-    ssize_t n = 0;
-    while ((n = read(fd, buf, sizeof buf)) > 0)
-        text.append(buf, static_cast<std::size_t>(n));
-    return text;
-}
-
-int Finish(Process& process) {
-    int status = 0;
-    waitpid(process.pid, &status, 0);
-    close(process.out);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // Runs the executable to its end; returns exit code and standard output.
 std::pair<int, std::string> RunServer(const std::vector<std::string>& args) {
-    std::vector<std::string> full = {ZENTIRO_SERVER_BINARY};
-    full.insert(full.end(), args.begin(), args.end());
-    Process process = Spawn(full);
-    const std::string out = ReadAll(process.out);
-    return {Finish(process), out};
+    const Finished finished = RunServerCommand(args);
+    return {finished.code, finished.out};
 }
 
 class CommandTest : public ::testing::Test {
@@ -124,9 +67,26 @@ TEST_F(CommandTest, EncipherUsesTheKeyOfThePathListEntry) {
     EXPECT_NE(RunServer({"encipher", "nokey", address}).first, 0);
 }
 
-TEST_F(CommandTest, AdminCreditBooksAPayment) {
+// The sub-commands and the serving process on each backend.
+class CommandStoreTest : public ::testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override {
+        store_.emplace(GetParam());
+        if (!store_->Available())
+            GTEST_SKIP() << kNoPostgres;
+    }
+    // --data DIR [--database URI]
+    std::vector<std::string> With(std::vector<std::string> args) const {
+        const auto store = store_->ServerArgs();
+        args.insert(args.begin() + 2, store.begin(), store.end());
+        return args;
+    }
+    std::optional<TestStore> store_;
+};
+
+TEST_P(CommandStoreTest, AdminCreditBooksAPayment) {
     {
-        Services services({dataDir_, 1000});
+        Services services(store_->Options());
         ASSERT_EQ(services
                       .Club(JoinRawText({{"nick", "Payer"},
                                          {"pw", "secret1"},
@@ -146,41 +106,36 @@ TEST_F(CommandTest, AdminCreditBooksAPayment) {
                       .body,
                   "ok");
     }
-    const std::string data = dataDir_.string();
-    EXPECT_EQ(RunServer({"admin", "credit", "--data", data, "Payer", "150"}),
+    EXPECT_EQ(RunServer(With({"admin", "credit", "Payer", "150"})),
               (std::pair<int, std::string>{0, "Payer: balance 150\n"}));
-    EXPECT_EQ(RunServer({"admin", "credit", "--data", data, "Payer", "50"}).second,
-              "Payer: balance 200\n");
-    EXPECT_NE(RunServer({"admin", "credit", "--data", data, "Nobody", "50"}).first, 0);
-    EXPECT_NE(RunServer({"admin", "credit", "--data", data, "Payer", "-50"}).first, 0);
-    EXPECT_NE(RunServer({"admin", "credit", "--data", data, "Payer", "x"}).first, 0);
-    EXPECT_EQ(RunServer({"admin", "credit", "--data", data, "Payer", "1"}).second,
-              "Payer: balance 201\n");
+    EXPECT_EQ(RunServer(With({"admin", "credit", "Payer", "50"})).second, "Payer: balance 200\n");
+    EXPECT_NE(RunServer(With({"admin", "credit", "Nobody", "50"})).first, 0);
+    EXPECT_NE(RunServer(With({"admin", "credit", "Payer", "-50"})).first, 0);
+    EXPECT_NE(RunServer(With({"admin", "credit", "Payer", "x"})).first, 0);
+    EXPECT_EQ(RunServer(With({"admin", "credit", "Payer", "1"})).second, "Payer: balance 201\n");
 }
 
-TEST_F(CommandTest, ServesUntilTerminated) {
-    Process server =
-        Spawn({ZENTIRO_SERVER_BINARY, "--listen", "127.0.0.1:0", "--data", dataDir_.string()});
-    ASSERT_GT(server.pid, 0);
-    const std::string first = ReadLine(server.out);
-    const std::string prefix = "zentiro-server serving http://127.0.0.1:";
-    ASSERT_EQ(first.rfind(prefix, 0), 0u) << first;
-    const int port = std::stoi(first.substr(prefix.size()));
-
-    httplib::Client client("127.0.0.1", port);
+TEST_P(CommandStoreTest, ServesUntilTerminated) {
+    ServerProcess server;
+    ASSERT_TRUE(server.Start(store_->ServerArgs())) << server.Errors();
+    httplib::Client client("127.0.0.1", server.Port());
     const auto result = client.Get("/paths.txt");
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 200);
-    EXPECT_TRUE(std::filesystem::exists(dataDir_ / "zentiro.db"));
-
-    kill(server.pid, SIGTERM);
-    const std::string rest = ReadAll(server.out);
-    EXPECT_NE(rest.find("zentiro-server stopped"), std::string::npos) << rest;
-    EXPECT_EQ(Finish(server), 0);
+    EXPECT_TRUE(std::filesystem::exists(store_->DataDir() / "photos"));
+    EXPECT_EQ(std::filesystem::exists(store_->DataDir() / "zentiro.db"),
+              GetParam() == Backend::Sqlite);
+    EXPECT_EQ(server.Stop(SIGTERM), 0);
+    EXPECT_NE(server.Output().find("zentiro-server stopped"), std::string::npos) << server.Output();
 }
 
+INSTANTIATE_TEST_SUITE_P(Backends, CommandStoreTest, AllBackends(), BackendName);
+
 TEST_F(CommandTest, NeverSharesAPortWithAnotherServer) {
-    Services services({dataDir_, 1000});
+    ServiceOptions options;
+    options.dataDir = dataDir_;
+    options.passwordIterations = 1000;
+    Services services(options);
     HttpServer first(services, 2);
     const int port = first.Bind("127.0.0.1", 0);
     ASSERT_GT(port, 0);

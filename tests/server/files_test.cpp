@@ -46,7 +46,7 @@ protected:
     }
 };
 
-TEST_F(FilesTest, PathListIsTheOperatorsFile) {
+TEST_P(FilesTest, PathListIsTheOperatorsFile) {
     GameClient client = NewClient();
     const Answer initial = client.Get("/paths.txt");
     EXPECT_EQ(initial.status, 200);
@@ -59,7 +59,7 @@ TEST_F(FilesTest, PathListIsTheOperatorsFile) {
     EXPECT_EQ(client.Get("/paths.txt").body, "WTGamesPause\nStatPath=abc#\n");
 }
 
-TEST_F(FilesTest, OnlyValidPhotosAreServed) {
+TEST_P(FilesTest, OnlyValidPhotosAreServed) {
     const std::string photo = EncodeJpeg(200, 250);
     PutPhoto("Bob.jpg", photo);
     PutPhoto("Small.jpg", EncodeJpeg(100, 100));
@@ -77,6 +77,8 @@ TEST_F(FilesTest, OnlyValidPhotosAreServed) {
           "/photos/..%2Fzentiro.db.jpg", "/photos/%2E%2E.jpg", "/photos/Bob.png"})
         EXPECT_EQ(client.Get(path).status, 404) << path;
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, FilesTest, AllBackends(), BackendName);
 
 } // namespace
 } // namespace zentiro::test

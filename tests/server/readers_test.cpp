@@ -8,7 +8,7 @@ namespace {
 
 class ReadersTest : public ServerTest {};
 
-TEST_F(ReadersTest, LoginOfAMemberFromSnowdonIsNotARefusal) {
+TEST_P(ReadersTest, LoginOfAMemberFromSnowdonIsNotARefusal) {
     CreateMember("Bruno", "secret1", "Snowdon");
     GameClient client = NewClient();
     const std::string answer =
@@ -24,7 +24,7 @@ TEST_F(ReadersTest, LoginOfAMemberFromSnowdonIsNotARefusal) {
         client.PostFieldList("/club", {"nick=Bruno", "pw=wrong12", "label0=0"}).body, "no"));
 }
 
-TEST_F(ReadersTest, RecordsRowsAndNumbers) {
+TEST_P(ReadersTest, RecordsRowsAndNumbers) {
     CreateMember("Ann");
     PlayRatedGame("Ann", 250);
     PlayRatedGame("Ann", 0);
@@ -56,7 +56,7 @@ TEST_F(ReadersTest, RecordsRowsAndNumbers) {
     EXPECT_EQ(AnswerLastNumber(client.PostRawText("/club", {{"label1", "0"}}).body), 1);
 }
 
-TEST_F(ReadersTest, ProfileTextsWithRefusalWordsStillRead) {
+TEST_P(ReadersTest, ProfileTextsWithRefusalWordsStillRead) {
     CreateMember("Nora");
     GameClient client = NewClient();
     std::vector<std::pair<std::string, std::string>> save = {
@@ -73,7 +73,7 @@ TEST_F(ReadersTest, ProfileTextsWithRefusalWordsStillRead) {
     EXPECT_EQ(fields[2], "no ok is");
 }
 
-TEST_F(ReadersTest, WorldTopTenAndStatistics) {
+TEST_P(ReadersTest, WorldTopTenAndStatistics) {
     GameClient client = NewClient();
     const auto place = AnswerLastNumber(client
                                             .PostRawText("/wtt", {{"gid", "28"},
@@ -103,6 +103,8 @@ TEST_F(ReadersTest, WorldTopTenAndStatistics) {
     EXPECT_EQ(stats[0][2], "1");
     EXPECT_EQ(stats[0][3], "Bob");
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, ReadersTest, AllBackends(), BackendName);
 
 } // namespace
 } // namespace zentiro::test

@@ -4,6 +4,8 @@
 #include "core/rating.h"
 
 #include <httplib.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <random>
@@ -50,12 +52,75 @@ Answer GameClient::Get(const std::string& path) {
     return Convert(client.Get(path.c_str()));
 }
 
-void ServerTest::SetUp() {
+std::string BackendName(const ::testing::TestParamInfo<Backend>& info) {
+    return info.param == Backend::Sqlite ? "SQLite" : "PostgreSQL";
+}
+
+TestStore::TestStore(Backend backend) : backend_(backend) {
     std::random_device random;
     dataDir_ = std::filesystem::temp_directory_path() /
                ("zentiro-server-test-" + std::to_string(random()) + std::to_string(random()));
+    if (backend_ == Backend::Postgres) {
+        if (const PgCluster* cluster = Cluster())
+            database_ = std::make_unique<ScratchDatabase>(*cluster);
+    }
+}
+
+TestStore::~TestStore() {
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir_, ec);
+}
+
+std::string TestStore::Location() const {
+    return database_ ? database_->Uri() : (dataDir_ / "zentiro.db").string();
+}
+
+ServiceOptions TestStore::Options(int passwordIterations) const {
+    return {dataDir_, passwordIterations, database_ ? database_->Uri() : std::string()};
+}
+
+std::vector<std::string> TestStore::ServerArgs() const {
+    std::vector<std::string> args = {"--data", dataDir_.string()};
+    if (database_) {
+        args.emplace_back("--database");
+        args.push_back(database_->Uri());
+    }
+    return args;
+}
+
+std::int64_t QueryNumber(const std::string& location, const char* sql) {
+    // Straight through the database's own library, past the server's storage code.
+    std::int64_t value = -1;
+    if (IsPostgresLocation(location)) {
+        PGconn* conn = PQconnectdb(location.c_str());
+        PGresult* result = PQexec(conn, sql);
+        if (PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) > 0)
+            value = std::strtoll(PQgetvalue(result, 0, 0), nullptr, 10);
+        else
+            ADD_FAILURE() << sql << ": " << PQerrorMessage(conn);
+        PQclear(result);
+        PQfinish(conn);
+        return value;
+    }
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_open_v2(location.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        value = sqlite3_column_int64(stmt, 0);
+    else
+        ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return value;
+}
+
+void ServerTest::SetUp() {
+    store_.emplace(GetParam());
+    if (!store_->Available())
+        GTEST_SKIP() << kNoPostgres;
     // Few KDF rounds keep the tests quick; the hashing code is the same.
-    services_ = std::make_unique<Services>(ServiceOptions{dataDir_, 1000});
+    services_ = std::make_unique<Services>(store_->Options(1000));
     server_ = std::make_unique<HttpServer>(*services_, 16);
     port_ = server_->Bind("127.0.0.1", 0);
     ASSERT_GT(port_, 0);
@@ -72,8 +137,7 @@ void ServerTest::TearDown() {
         thread_.join();
     server_.reset();
     services_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir_, ec);
+    store_.reset();
 }
 
 void ServerTest::CreateMember(const std::string& nick, const std::string& pw,

@@ -1,14 +1,17 @@
 #pragma once
-// A fresh server on an ephemeral loopback port per test, and a small client that speaks the
-// game's two body forms and keeps its session cookie like the game's HTTP client does.
+// A fresh server on an ephemeral loopback port per test, on each storage backend, and a small
+// client that speaks the game's two body forms and keeps its session cookie like the game's
+// HTTP client does.
 
 #include "http_server.h"
+#include "pg_cluster.h"
 #include "services.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -34,20 +37,62 @@ public:
     Answer Get(const std::string& path);
 
     const std::string& Cookie() const { return cookie_; }
+    // The same session sent to another server process.
+    void SetPort(int port) { port_ = port; }
 
 private:
     int port_;
     std::string cookie_;
 };
 
-class ServerTest : public ::testing::Test {
+enum class Backend { Sqlite, Postgres };
+
+std::string BackendName(const ::testing::TestParamInfo<Backend>& info);
+inline auto AllBackends() {
+    return ::testing::Values(Backend::Sqlite, Backend::Postgres);
+}
+
+// Where one test keeps its data: a fresh folder, and on PostgreSQL a fresh database as well.
+class TestStore {
+public:
+    explicit TestStore(Backend backend);
+    ~TestStore();
+    TestStore(const TestStore&) = delete;
+    TestStore& operator=(const TestStore&) = delete;
+
+    // False for PostgreSQL when it is not installed: the test skips.
+    bool Available() const { return backend_ == Backend::Sqlite || database_ != nullptr; }
+    Backend Kind() const { return backend_; }
+    const std::filesystem::path& DataDir() const { return dataDir_; }
+    // The SQLite file, or the PostgreSQL URI.
+    std::string Location() const;
+    ServiceOptions Options(int passwordIterations = 1000) const;
+    // --data DIR [--database URI]
+    std::vector<std::string> ServerArgs() const;
+
+private:
+    Backend backend_;
+    std::filesystem::path dataDir_;
+    std::unique_ptr<ScratchDatabase> database_;
+};
+
+// The message of a skipped PostgreSQL case.
+inline constexpr const char* kNoPostgres =
+    "PostgreSQL is not installed (no /usr/lib/postgresql/*/bin/initdb): the PostgreSQL "
+    "variant is skipped";
+
+// Sum of a whole-number query over the store, read directly from its database.
+std::int64_t QueryNumber(const std::string& location, const char* sql);
+
+class ServerTest : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override;
     void TearDown() override;
 
     GameClient NewClient() const { return GameClient(port_); }
     Services& Service() { return *services_; }
-    const std::filesystem::path& DataDir() const { return dataDir_; }
+    const std::filesystem::path& DataDir() const { return store_->DataDir(); }
+    const TestStore& Store() const { return *store_; }
 
     // Creates a member through the club (the way the account window does).
     void CreateMember(const std::string& nick, const std::string& pw = "secret1",
@@ -59,7 +104,7 @@ protected:
     void PlayRatedGame(const std::string& nick, int score, const std::string& pw = "secret1");
 
 private:
-    std::filesystem::path dataDir_;
+    std::optional<TestStore> store_;
     std::unique_ptr<Services> services_;
     std::unique_ptr<HttpServer> server_;
     std::thread thread_;

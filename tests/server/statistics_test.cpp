@@ -19,7 +19,7 @@ protected:
     }
 };
 
-TEST_F(StatisticsTest, CountersAndTheirRecord) {
+TEST_P(StatisticsTest, CountersAndTheirRecord) {
     GameClient client = NewClient();
     EXPECT_EQ(client.PostFieldList("/stat", {"gid=28"}).body,
               "$0 0 0  0 0 0 0 0 0 0 0 0 0 0 0 0 #*");
@@ -38,7 +38,7 @@ TEST_F(StatisticsTest, CountersAndTheirRecord) {
               "$0 0 0  0 0 0 0 0 0 0 0 0 0 0 0 0 #*");
 }
 
-TEST_F(StatisticsTest, RefusedWrites) {
+TEST_P(StatisticsTest, RefusedWrites) {
     EXPECT_EQ(Write({{"gid", "28"}, {"stat1", "5"}, {"stat2", "0"}}), "$no#");
     EXPECT_EQ(Write({{"gid", "28"}, {"stat1", "1"}, {"stat2", "2"}}), "$no#");
     EXPECT_EQ(Write({{"gid", "28"}, {"stat3", "1"}, {"stat4", "Bo b"}}), "$no#");
@@ -48,6 +48,8 @@ TEST_F(StatisticsTest, RefusedWrites) {
     EXPECT_EQ(NewClient().PostFieldList("/stat", {"gid=28"}).body,
               "$0 0 0  0 0 0 0 0 0 0 0 0 0 0 0 0 #*");
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, StatisticsTest, AllBackends(), BackendName);
 
 } // namespace
 } // namespace zentiro::test

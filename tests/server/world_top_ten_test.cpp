@@ -27,7 +27,7 @@ Fields With(Fields fields, const std::string& name, const std::string& value) {
 
 class WorldTopTenTest : public ServerTest {};
 
-TEST_F(WorldTopTenTest, EntriesRankedWithTiesEarlierFirst) {
+TEST_P(WorldTopTenTest, EntriesRankedWithTiesEarlierFirst) {
     GameClient client = NewClient();
     EXPECT_EQ(client.PostFieldList("/wtt", {"gid=28"}).body, "");
     EXPECT_EQ(client.PostFieldList("/wtt", {"rgid=28"}).body, "$0$");
@@ -48,7 +48,7 @@ TEST_F(WorldTopTenTest, EntriesRankedWithTiesEarlierFirst) {
     EXPECT_EQ(client.PostFieldList("/wtt", {"rgid=128"}).body, "$0$");
 }
 
-TEST_F(WorldTopTenTest, TenRowsAtMost) {
+TEST_P(WorldTopTenTest, TenRowsAtMost) {
     GameClient client = NewClient();
     for (int i = 0; i < 12; ++i)
         ASSERT_EQ(client.PostRawText("/wtt", Entry("Player", 100 + i, "128")).body, "$1$");
@@ -58,7 +58,7 @@ TEST_F(WorldTopTenTest, TenRowsAtMost) {
     EXPECT_EQ(client.PostFieldList("/wtt", {"rgid=128"}).body, "$12$");
 }
 
-TEST_F(WorldTopTenTest, RefusedEntriesAreNotStored) {
+TEST_P(WorldTopTenTest, RefusedEntriesAreNotStored) {
     GameClient client = NewClient();
     const Fields refused[] = {
         With(Entry("Bob", 100), "nick", "Bo b"),
@@ -78,6 +78,8 @@ TEST_F(WorldTopTenTest, RefusedEntriesAreNotStored) {
     EXPECT_EQ(client.PostBody("/wtt", "gid=28&gid=28").body, "no");
     EXPECT_EQ(client.PostFieldList("/wtt", {"rgid=28"}).body, "$0$");
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, WorldTopTenTest, AllBackends(), BackendName);
 
 } // namespace
 } // namespace zentiro::test

@@ -12,6 +12,8 @@ class ZarnsTest : public ServerTest {
 protected:
     void SetUp() override {
         ServerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         CreateMember("Payer");
         CreateMember("Payee");
         ASSERT_EQ(Service().AdminCredit("Payer", 100), 100);
@@ -39,7 +41,7 @@ protected:
     }
 };
 
-TEST_F(ZarnsTest, TransferMovesTheAmountOnceAndTheDebitConfirmsIt) {
+TEST_P(ZarnsTest, TransferMovesTheAmountOnceAndTheDebitConfirmsIt) {
     GameClient payer = LoggedIn("Payer");
     EXPECT_EQ(payer.PostFieldList("/club", {"nick=Payer", "labelzarnread=0"}).body, "$100$");
     // The game's transfer: credit the recipient, then debit itself, then read.
@@ -52,7 +54,7 @@ TEST_F(ZarnsTest, TransferMovesTheAmountOnceAndTheDebitConfirmsIt) {
     EXPECT_EQ(Balance("Payer"), 70);
 }
 
-TEST_F(ZarnsTest, RefusedChanges) {
+TEST_P(ZarnsTest, RefusedChanges) {
     GameClient payer = LoggedIn("Payer");
     GameClient stranger = NewClient();
     EXPECT_EQ(Add(stranger, "Payee", 10), "no"); // no session
@@ -67,7 +69,7 @@ TEST_F(ZarnsTest, RefusedChanges) {
     EXPECT_EQ(Balance("Payee"), 0);
 }
 
-TEST_F(ZarnsTest, PrizeNeedsAnUnrewardedEntryOfTheSession) {
+TEST_P(ZarnsTest, PrizeNeedsAnUnrewardedEntryOfTheSession) {
     GameClient other = NewClient();
     // An entry of another session (here none) earns nothing for this one.
     ASSERT_EQ(EnterWorldTopTen(other, 900), "$1$");
@@ -89,7 +91,7 @@ TEST_F(ZarnsTest, PrizeNeedsAnUnrewardedEntryOfTheSession) {
     EXPECT_EQ(Add(payer, "Payer", 10), "no"); // outside the ten
 }
 
-TEST_F(ZarnsTest, ConcurrentTransfersConserveTheTotal) {
+TEST_P(ZarnsTest, ConcurrentTransfersConserveTheTotal) {
     CreateMember("Third");
     ASSERT_EQ(Service().AdminCredit("Payee", 100), 100);
     ASSERT_EQ(Service().AdminCredit("Third", 100), 100);
@@ -126,6 +128,8 @@ TEST_F(ZarnsTest, ConcurrentTransfersConserveTheTotal) {
     }
     EXPECT_EQ(total, 300);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, ZarnsTest, AllBackends(), BackendName);
 
 } // namespace
 } // namespace zentiro::test

@@ -1,0 +1,197 @@
+// The server killed (SIGKILL) in the middle of a burst of transfers, prizes and World Top Ten
+// entries: the database opens again, the Zarns total is exact and nothing is half-booked.
+#include "server_fixture.h"
+#include "server_process.h"
+
+#include "core/answers.h"
+
+#include <signal.h>
+
+#include <atomic>
+#include <random>
+#include <thread>
+
+namespace zentiro::test {
+namespace {
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+constexpr int kMembers = 4;
+constexpr std::int64_t kStartBalance = 1000;
+
+std::string Nick(int i) {
+    std::string nick = "Killed";
+    nick += std::to_string(i);
+    return nick;
+}
+
+Fields Account(const std::string& nick) {
+    return {{"nick", nick},        {"pw", "secret1"}, {"city", "Kazan"},   {"country1", "Russia"},
+            {"country2", "1-001"}, {"sex", "M"},      {"email", "a@b.ru"}, {"dater", "15.12.2026"},
+            {"R01", "xxx"},        {"R02", "xxx"},    {"R03", "xxx"},      {"R04", "0"},
+            {"R05", "0"},          {"R06", "0"}};
+}
+
+Fields Entry(const std::string& nick, int score) {
+    return {{"gid", "28"},
+            {"nick", nick},
+            {"city", "Kazan"},
+            {"country", "1-001"},
+            {"score", std::to_string(score)},
+            {"R7", "M"},
+            {"R8", "2.2"},
+            {"R9", "#"},
+            {"R10", "#*"}};
+}
+
+std::string Add(GameClient& client, const std::string& nick, int amount) {
+    return client
+        .PostRawText("/club",
+                     {{"nick", nick}, {"labelzarnsave", "0"}, {"R04", std::to_string(amount)}})
+        .body;
+}
+
+// Every invariant that a half-written transaction would break, read from the database itself.
+void ExpectWholeBookings(const std::string& location, const char* when) {
+    SCOPED_TRACE(when);
+    const std::int64_t prizes = QueryNumber(
+        location, "SELECT COALESCE(SUM(amount), 0) FROM zarns_ledger WHERE kind = 'prize'");
+    EXPECT_EQ(QueryNumber(location, "SELECT SUM(balance) FROM members"),
+              kMembers * kStartBalance + prizes);
+    // Each balance is what its ledger says: both halves of every transfer, or neither.
+    EXPECT_EQ(QueryNumber(location,
+                          "SELECT COUNT(*) FROM members m WHERE m.balance <> "
+                          "(SELECT COALESCE(SUM(amount), 0) FROM zarns_ledger WHERE to_id = m.id) "
+                          "- (SELECT COALESCE(SUM(amount), 0) FROM zarns_ledger "
+                          "WHERE from_id = m.id)"),
+              0);
+    EXPECT_EQ(QueryNumber(location, "SELECT COUNT(*) FROM members WHERE balance < 0"), 0);
+    // Each rewarded entry has its prize booked, and no prize lacks its entry.
+    EXPECT_EQ(QueryNumber(location, "SELECT COUNT(*) FROM wtt_entries WHERE rewarded <> 0"),
+              QueryNumber(location, "SELECT COUNT(*) FROM zarns_ledger WHERE kind = 'prize'"));
+    // Each entry counted once for its place, and complete.
+    EXPECT_EQ(QueryNumber(location, "SELECT COUNT(*) FROM wtt_score_counts c WHERE c.entries <> "
+                                    "(SELECT COUNT(*) FROM wtt_entries e WHERE e.gid = c.gid AND "
+                                    "e.score = c.score)"),
+              0);
+    EXPECT_EQ(QueryNumber(location, "SELECT COUNT(*) FROM wtt_entries e WHERE NOT EXISTS "
+                                    "(SELECT 1 FROM wtt_score_counts c WHERE c.gid = e.gid AND "
+                                    "c.score = e.score)"),
+              0);
+    EXPECT_EQ(QueryNumber(location, "SELECT COUNT(*) FROM wtt_entries WHERE place < 1 OR "
+                                    "length(nick) = 0 OR length(r10) = 0"),
+              0);
+}
+
+class KillTest : public ::testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override {
+        store_.emplace(GetParam());
+        if (!store_->Available())
+            GTEST_SKIP() << kNoPostgres;
+    }
+    std::optional<TestStore> store_;
+};
+
+TEST_P(KillTest, KilledMidBurstLeavesNoTransferOrEntryHalfWritten) {
+    ServerProcess server;
+    ASSERT_TRUE(server.Start(store_->ServerArgs())) << server.Errors();
+    for (int i = 0; i < kMembers; ++i)
+        ASSERT_EQ(GameClient(server.Port()).PostRawText("/club", Account(Nick(i))).body, "ok");
+    {
+        Services admin(store_->Options());
+        for (int i = 0; i < kMembers; ++i)
+            ASSERT_EQ(admin.AdminCredit(Nick(i), kStartBalance), kStartBalance);
+    }
+
+    std::mt19937 random(std::random_device{}());
+    std::int64_t entries = 0;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        if (!server.Running()) {
+            ASSERT_TRUE(server.Start(store_->ServerArgs())) << server.Errors();
+        }
+        std::vector<GameClient> sessions;
+        for (int i = 0; i < kMembers; ++i) {
+            sessions.emplace_back(server.Port());
+            ASSERT_FALSE(AnswerHasWord(
+                sessions.back()
+                    .PostFieldList("/club", {"nick=" + Nick(i), "pw=secret1", "label0=0"})
+                    .body,
+                "no"));
+        }
+
+        std::atomic<bool> stop = false;
+        std::atomic<int> transfers = 0;
+        std::atomic<int> entered = 0;
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kMembers; ++t) {
+            // Transfers around the ring, each confirmed by the payer's debit.
+            threads.emplace_back([&, t] {
+                GameClient client = sessions[t];
+                for (int i = 0; !stop; ++i) {
+                    const int amount = 1 + (i * 7 + t) % 30;
+                    if (Add(client, Nick((t + 1) % kMembers), amount) == "ok") {
+                        ++transfers;
+                        Add(client, Nick(t), -amount);
+                    }
+                }
+            });
+        }
+        for (int t = 0; t < 2; ++t) {
+            // Entries with their prizes.
+            threads.emplace_back([&, t] {
+                GameClient client = sessions[t];
+                for (int i = 0; !stop; ++i) {
+                    const std::string answer =
+                        client.PostRawText("/wtt", Entry(Nick(t), 5000 - i * 3 - t)).body;
+                    const auto place = AnswerLastNumber(answer);
+                    if (!place)
+                        continue;
+                    ++entered;
+                    if (*place >= 1 && *place <= 10)
+                        Add(client, Nick(t), *place == 1 ? 25 : 10);
+                }
+            });
+        }
+        // Killed once the burst is well under way, at a random moment after that.
+        for (int i = 0; i < 1000 && (transfers < 8 || entered < 4); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 150)(random)));
+        server.Stop(SIGKILL);
+        stop = true;
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_GT(transfers.load(), 0);
+        EXPECT_GT(entered.load(), 0);
+        entries += entered;
+
+        ExpectWholeBookings(store_->Location(), "after the kill");
+    }
+
+    // The restarted server serves the same data.
+    ASSERT_TRUE(server.Start(store_->ServerArgs())) << server.Errors();
+    GameClient client(server.Port());
+    const auto count = AnswerLastNumber(client.PostFieldList("/wtt", {"rgid=28"}).body);
+    ASSERT_TRUE(count);
+    // Entries answered before the kill are stored; some stored ones never got their answer out.
+    EXPECT_GE(*count, entries);
+    EXPECT_EQ(*count, QueryNumber(store_->Location(), "SELECT COUNT(*) FROM wtt_entries"));
+    std::int64_t total = 0;
+    for (int i = 0; i < kMembers; ++i) {
+        GameClient member(server.Port());
+        member.PostFieldList("/club", {"nick=" + Nick(i), "pw=secret1", "label0=0"});
+        const auto balance = AnswerLastNumber(
+            member.PostFieldList("/club", {"nick=" + Nick(i), "labelzarnread=0"}).body);
+        ASSERT_TRUE(balance);
+        total += *balance;
+    }
+    EXPECT_EQ(total, QueryNumber(store_->Location(), "SELECT SUM(balance) FROM members"));
+    EXPECT_EQ(server.Stop(SIGTERM), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, KillTest, AllBackends(), BackendName);
+
+} // namespace
+} // namespace zentiro::test

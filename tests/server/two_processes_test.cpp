@@ -1,0 +1,167 @@
+// Two server processes on one PostgreSQL database answer as one: sessions, prizes, World Top
+// Ten entries and Zarns are shared, and concurrent transfers through both keep the total.
+#include "server_fixture.h"
+#include "server_process.h"
+
+#include "core/answers.h"
+
+#include <signal.h>
+
+#include <atomic>
+#include <thread>
+
+namespace zentiro::test {
+namespace {
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+Fields Account(const std::string& nick) {
+    return {{"nick", nick},        {"pw", "secret1"}, {"city", "Kazan"},   {"country1", "Russia"},
+            {"country2", "1-001"}, {"sex", "W"},      {"email", "a@b.ru"}, {"dater", "15.12.2026"},
+            {"R01", "xxx"},        {"R02", "xxx"},    {"R03", "xxx"},      {"R04", "0"},
+            {"R05", "0"},          {"R06", "0"}};
+}
+
+Fields Entry(const std::string& nick, int score) {
+    return {{"gid", "28"},
+            {"nick", nick},
+            {"city", "Kazan"},
+            {"country", "1-001"},
+            {"score", std::to_string(score)},
+            {"R7", "W"},
+            {"R8", "2.2"},
+            {"R9", "#"},
+            {"R10", "#*"}};
+}
+
+std::string Add(GameClient& client, const std::string& nick, int amount) {
+    return client
+        .PostRawText("/club",
+                     {{"nick", nick}, {"labelzarnsave", "0"}, {"R04", std::to_string(amount)}})
+        .body;
+}
+
+// The same client's cookie, sent to the other process.
+GameClient Through(const GameClient& client, int port) {
+    GameClient moved = client;
+    moved.SetPort(port);
+    return moved;
+}
+
+class TwoProcessesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        store_.emplace(Backend::Postgres);
+        if (!store_->Available())
+            GTEST_SKIP() << kNoPostgres;
+        // Both share one data folder: the photo folder every process serves from.
+        ASSERT_TRUE(first_.Start(store_->ServerArgs())) << first_.Errors();
+        ASSERT_TRUE(second_.Start(store_->ServerArgs())) << second_.Errors();
+        for (const char* nick : {"Ada", "Bea", "Cleo"})
+            ASSERT_EQ(GameClient(first_.Port()).PostRawText("/club", Account(nick)).body, "ok");
+        Services admin(store_->Options());
+        for (const char* nick : {"Ada", "Bea", "Cleo"})
+            ASSERT_EQ(admin.AdminCredit(nick, 100), 100);
+    }
+
+    GameClient LoggedIn(int port, const std::string& nick) {
+        GameClient client(port);
+        EXPECT_FALSE(AnswerHasWord(
+            client.PostFieldList("/club", {"nick=" + nick, "pw=secret1", "label0=0"}).body, "no"));
+        return client;
+    }
+
+    std::optional<TestStore> store_;
+    ServerProcess first_;
+    ServerProcess second_;
+};
+
+TEST_F(TwoProcessesTest, SessionsPrizesAndEntriesAreShared) {
+    GameClient ada = LoggedIn(first_.Port(), "Ada");
+    GameClient adaThere = Through(ada, second_.Port());
+    // The login made through the first is honoured by the second.
+    EXPECT_EQ(adaThere.PostFieldList("/club", {"nick=Ada", "labelzarnread=0"}).body, "$100$");
+    // A transfer through one, its confirming debit through the other.
+    EXPECT_EQ(Add(ada, "Bea", 30), "ok");
+    EXPECT_EQ(Add(adaThere, "Ada", -30), "ok");
+    EXPECT_EQ(Add(ada, "Ada", -30), "no");
+    EXPECT_EQ(ada.PostFieldList("/club", {"nick=Ada", "labelzarnread=0"}).body, "$70$");
+    EXPECT_EQ(adaThere.PostFieldList("/club", {"nick=Ada", "labelzarnread=0"}).body, "$70$");
+
+    // An entry made through one is read through the other, at once.
+    GameClient reader(second_.Port());
+    EXPECT_EQ(reader.PostFieldList("/wtt", {"gid=28"}).body, "");
+    EXPECT_EQ(ada.PostRawText("/wtt", Entry("Ada", 1520)).body, "$1$");
+    EXPECT_EQ(reader.PostFieldList("/wtt", {"gid=28"}).body,
+              "$1 28 1520 Ada 1-001 Kazan W 2.2 # #*");
+    EXPECT_EQ(reader.PostFieldList("/wtt", {"rgid=28"}).body, "$1$");
+    EXPECT_EQ(adaThere.PostRawText("/wtt", Entry("Ada", 1520)).body, "$2$"); // tie: later
+
+    // Its prize is claimed through the other, once.
+    EXPECT_EQ(Add(adaThere, "Ada", 25), "ok");
+    EXPECT_EQ(Add(ada, "Ada", 25), "no");
+    EXPECT_EQ(Add(ada, "Ada", 10), "ok"); // the second entry, place 2
+    EXPECT_EQ(ada.PostFieldList("/club", {"nick=Ada", "labelzarnread=0"}).body, "$105$");
+
+    // Rated games and the club's top ten.
+    GameClient bea(second_.Port());
+    EXPECT_EQ(bea.PostRawText("/club", {{"nick", "Bea"},
+                                        {"pw", "secret1"},
+                                        {"vextakon", "1"},
+                                        {"vextabest", "0"},
+                                        {"vextarating", "1"},
+                                        {"vextaR1", "0"},
+                                        {"vextaR2", "0"}})
+                  .body,
+              "ok");
+    EXPECT_EQ(GameClient(first_.Port()).PostFieldList("/club", {"vextakon=0"}).body,
+              "$1 Bea Kazan Russia 1-001 W 1*");
+}
+
+TEST_F(TwoProcessesTest, ConcurrentTransfersThroughBothKeepTheTotal) {
+    const std::vector<std::string> nicks = {"Ada", "Bea", "Cleo"};
+    std::vector<GameClient> sessions;
+    for (const std::string& nick : nicks)
+        sessions.push_back(LoggedIn(first_.Port(), nick));
+
+    std::atomic<int> accepted = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t) {
+        threads.emplace_back([&, t] {
+            const std::size_t self = static_cast<std::size_t>(t) % nicks.size();
+            const std::string& other =
+                nicks[(self + 1 + static_cast<std::size_t>(t) / 3) % nicks.size()];
+            GameClient one = sessions[self];
+            GameClient two = Through(one, second_.Port());
+            for (int i = 0; i < 30; ++i) {
+                // Every request goes to either process.
+                GameClient& client = (i + t) % 2 ? one : two;
+                GameClient& confirm = (i + t) % 3 ? two : one;
+                const int amount = 1 + (i * 7 + t) % 45;
+                if (Add(client, other, amount) == "ok") {
+                    ++accepted;
+                    EXPECT_EQ(Add(confirm, nicks[self], -amount), "ok");
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_GT(accepted.load(), 0);
+    std::int64_t total = 0;
+    for (std::size_t i = 0; i < nicks.size(); ++i) {
+        const auto balance =
+            AnswerLastNumber(Through(sessions[i], i % 2 ? first_.Port() : second_.Port())
+                                 .PostFieldList("/club", {"nick=" + nicks[i], "labelzarnread=0"})
+                                 .body);
+        ASSERT_TRUE(balance);
+        EXPECT_GE(*balance, 0);
+        total += *balance;
+    }
+    EXPECT_EQ(total, 300);
+    EXPECT_EQ(QueryNumber(store_->Location(), "SELECT SUM(balance) FROM members"), 300);
+    EXPECT_EQ(QueryNumber(store_->Location(), "SELECT COUNT(*) FROM pending_transfers"), 0);
+}
+
+} // namespace
+} // namespace zentiro::test
