@@ -1,0 +1,68 @@
+// Rewrites the settings, the champions file and the saved user file with new content, round
+// after round, until it is killed. Started once by the crash tests with the program folder;
+// for each line "FIRST_ROUND" on its input it forks a writer (loaded and set up already, so a
+// run starts at once), prints "ready PID" when that writer's first round is on disk, and
+// "ended STATUS" when it is gone.
+
+#include "game/champions_file.h"
+#include "online/user_file.h"
+#include "platform/files.h"
+#include "platform/modal.h"
+#include "state/program_state.h"
+#include "ui/settings_file.h"
+#include "written_files.h"
+
+#include <QCoreApplication>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+[[noreturn]] void WriteRounds(long long first) {
+    for (long long n = first;; ++n) {
+        if (!WriteSettingsFile(ProgramFolder() + SettingsFileName, written::SettingsOf(n),
+                               written::LanguageOf(n)))
+            std::_Exit(1);
+        // The highest score goes to the top, so every round rewrites the file.
+        if (InsertChampion(written::ChampionOf(n), 999999, ChampionsFileName, {}) != 1)
+            std::_Exit(1);
+        ClubValues club;
+        club.ClubUser = written::UserOf(n);
+        if (!WriteUserFile(club))
+            std::_Exit(1);
+        if (n == first) {
+            std::printf("ready %ld\n", long(::getpid()));
+            std::fflush(stdout);
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: crash_writer PROGRAM_FOLDER < first rounds\n");
+        return 2;
+    }
+    SetProgramFolder(QString::fromLocal8Bit(argv[1]));
+    Modal::SetScripted(true);
+    long long first = 0;
+    while (std::scanf("%lld", &first) == 1) {
+        std::fflush(stdout);
+        const pid_t pid = ::fork();
+        if (pid < 0)
+            return 1;
+        if (pid == 0)
+            WriteRounds(first);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        std::printf("ended %d\n", status);
+        std::fflush(stdout);
+    }
+    return 0;
+}
