@@ -398,24 +398,42 @@ bool TForm1::BoardKey(int key) {
     return true;
 }
 
+namespace {
+
+bool PlainKey(const QKeyEvent& event) {
+    return (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+bool ArrowKey(int key) {
+    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+}
+
+} // namespace
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut && watched == image1_) {
         // Space and Enter now press a button: the frame would promise otherwise.
         ShowKeyCursor(false);
     } else if (event->type() == QEvent::KeyPress && image1_->isVisible()) {
-        auto* keyEvent = static_cast<QKeyEvent*>(event);
-        const int key = keyEvent->key();
-        const bool arrow =
-            key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
-        const bool plain = (keyEvent->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-        if (plain && watched != image1_ && arrow) {
+        const auto& keyEvent = *static_cast<QKeyEvent*>(event);
+        if (watched == image1_ && PlainKey(keyEvent))
+            return BoardKey(keyEvent.key());
+        if (PlainKey(keyEvent) && ArrowKey(keyEvent.key())) {
             image1_->setFocus(Qt::OtherFocusReason);
-            return BoardKey(key);
+            return BoardKey(keyEvent.key());
         }
-        if (plain && watched == image1_)
-            return BoardKey(key);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+    // With no control focused (New Game gave its focus up) the arrows still find the board.
+    if (image1_->isVisible() && PlainKey(*event) && ArrowKey(event->key())) {
+        image1_->setFocus(Qt::OtherFocusReason);
+        BoardKey(event->key());
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TForm1::CarryOutMove(int col, int row) {

@@ -295,4 +295,21 @@ TEST_F(WindowTest, TabMovesBetweenTheButtonsAndArrowsReachTheBoard) {
     EXPECT_TRUE(form->Button1()->isEnabled());
 }
 
+TEST_F(WindowTest, ArrowsFindTheBoardWhenNoControlHasTheFocus) {
+    SetBoard({{1, 1, 3}});
+    form->show();
+    form->activateWindow();
+    QApplication::setActiveWindow(form.get());
+    form->Button1()->setFocus();
+    form->Button1()->clearFocus(); // as when New Game is disabled
+    ASSERT_EQ(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(form.get(), Qt::Key_Up);
+    EXPECT_TRUE(form->Image1()->hasFocus());
+    EXPECT_TRUE(form->KeyCursorShown());
+    // Other keys the window gets are not the board's.
+    form->Image1()->clearFocus();
+    QTest::keyClick(form.get(), Qt::Key_Space);
+    EXPECT_EQ(form->SelectState(), 1);
+}
+
 } // namespace
