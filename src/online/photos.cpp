@@ -82,8 +82,8 @@ QString PhotoUrl(const QString& photoAddress, const std::string& nickCp1251) {
 QImage DownloadMemberPhoto(const QString& photoAddress, const std::string& nickCp1251) {
     HttpClient client;
     client.SetTotalTimeoutMs(HttpClient::ShortDownloadLimitMs);
-    // A photo is larger than the answers of the scripts; its own limit is checked below.
-    client.SetAnswerSizeLimited(false);
+    // A photo is larger than the answers of the scripts; a larger one stops the download.
+    client.SetAnswerLimit(MaxPhotoBytes);
     const HttpResult answer = client.Get(PhotoUrl(photoAddress, nickCp1251));
     if (!answer.ok)
         return {};

@@ -9,6 +9,9 @@ struct FtpResult {
     QString error; // why it failed; empty when ok
 };
 
+// Longest wait for each reply of the server.
+constexpr int FtpReplyTimeoutMs = 10000;
+
 // Connects to host ("name" or "name:port"; port 21 without one) with the account, stores the
 // local file unchanged under remotePath ("/folder/name.jpg"), and disconnects. Every path
 // segment is percent-encoded, so any file name reaches the server as one name.

@@ -2,6 +2,8 @@
 
 #include "platform/files.h"
 
+#include <QUrl>
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -100,13 +102,49 @@ HttpResult HttpClient::Perform(const QString& url, const QByteArray* body) {
         result.error = QStringLiteral("Another request of this client is still running");
         return result;
     }
+    busy_ = true;
+    const int totalMs =
+        totalTimeoutMs_ > 0 ? std::min(totalTimeoutMs_, MaxRequestMs) : MaxRequestMs;
+    // Redirects share the limit of the whole request.
+    const auto deadline = Clock::now() + Ms(totalMs);
+    QString address = url.trimmed();
+    const QString host = QUrl(address).host();
+    for (int hop = 0;; ++hop) {
+        QByteArray redirect;
+        result = PerformOnce(address, body, deadline, totalMs, redirect);
+        if (!followRedirects_ || result.status < 300 || result.status >= 400 || redirect.isEmpty())
+            break;
+        const QUrl next(QString::fromUtf8(redirect));
+        const QString scheme = next.scheme().toLower();
+        // Only on to where the address already pointed: no other host, no local file.
+        if ((scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+            next.host().compare(host, Qt::CaseInsensitive) != 0 || host.isEmpty()) {
+            result = HttpResult();
+            result.error = QStringLiteral("Redirect to another place refused");
+            break;
+        }
+        if (hop == MaxRedirects) {
+            result = HttpResult();
+            result.error = QStringLiteral("Too many redirects");
+            break;
+        }
+        address = QString::fromUtf8(redirect);
+        body = nullptr; // a redirected request goes on as a GET
+    }
+    busy_ = false;
+    return result;
+}
+
+HttpResult HttpClient::PerformOnce(const QString& url, const QByteArray* body,
+                                   std::chrono::steady_clock::time_point deadline, int totalMs,
+                                   QByteArray& redirectUrl) {
+    HttpResult result;
     CURL* curl = handle_->curl;
     CURLM* multi = handle_->multi;
     if (!curl || !multi) {
         result.error = QStringLiteral("HTTP client could not be created");
         return result;
     }
-    busy_ = true;
     curl_slist* headers = nullptr;
     bool attached = false;
     char errorText[CURL_ERROR_SIZE] = {};
@@ -123,18 +161,16 @@ HttpResult HttpClient::Perform(const QString& url, const QByteArray* body) {
         curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
         curl_slist_free_all(headers);
         headers = nullptr;
-        busy_ = false;
     };
     try {
-        const QByteArray address = url.trimmed().toUtf8();
+        const QByteArray address = url.toUtf8();
         const QByteArray accept = accept_.toUtf8();
         const QByteArray contentType = contentType_.toUtf8();
         const QByteArray userAgent = userAgent_.toUtf8();
         // A copy, so the hook may replace itself without pulling the running one away.
         const std::function<void()> hook = waitHook_;
         const int readTimeoutMs = readTimeoutMs_;
-        const int totalMs =
-            totalTimeoutMs_ > 0 ? std::min(totalTimeoutMs_, MaxRequestMs) : MaxRequestMs;
+        const qsizetype limit = answerLimit_;
 
         auto addHeader = [&headers](const QByteArray& line) {
             if (curl_slist* grown = curl_slist_append(headers, line.constData()))
@@ -148,9 +184,8 @@ HttpResult HttpClient::Perform(const QString& url, const QByteArray* body) {
         addHeader("Expect:");
 
         const auto start = Clock::now();
-        const auto deadline = start + Ms(totalMs);
         transfer.body = &result.body;
-        transfer.maxBody = answerSizeLimited_ ? MaxAnswerBytes : 0;
+        transfer.maxBody = limit;
         transfer.lastActivity = start;
 
         curl_easy_setopt(curl, CURLOPT_URL, address.constData());
@@ -158,16 +193,16 @@ HttpResult HttpClient::Perform(const QString& url, const QByteArray* body) {
         curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
         curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
         curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, followRedirects_ ? 1L : 0L);
-        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        // Redirects are followed above, one checked step at a time, never by curl itself.
+        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(ConnectTimeoutMs));
         // The loop below keeps the total limit; curl's own is the backstop for a step that
         // blocks, such as a name look-up without a resolver thread.
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(totalMs));
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS,
+                         long(std::max(1, MsUntil(deadline, Clock::now()))));
         // Refuses an announced oversized answer before its body comes.
         curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(transfer.maxBody));
         curl_easy_setopt(curl, CURLOPT_USERAGENT,
@@ -258,6 +293,9 @@ HttpResult HttpClient::Perform(const QString& url, const QByteArray* body) {
             curl_multi_poll(multi, nullptr, 0, waitMs, nullptr);
         }
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
+        char* location = nullptr;
+        if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
+            redirectUrl = location;
         const bool pastDeadline = Clock::now() >= deadline;
         cleanUp();
 
@@ -270,7 +308,7 @@ HttpResult HttpClient::Perform(const QString& url, const QByteArray* body) {
             else if (totalTimedOut || (code == CURLE_OPERATION_TIMEDOUT && pastDeadline))
                 result.error = QStringLiteral("Request took longer than %1 ms").arg(totalMs);
             else if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
-                result.error = QStringLiteral("Answer larger than %1 bytes").arg(MaxAnswerBytes);
+                result.error = QStringLiteral("Answer larger than %1 bytes").arg(limit);
             else if (transfer.outOfMemory)
                 result.error = QStringLiteral("Out of memory for the answer");
             else if (!multiError.isEmpty())
@@ -298,7 +336,7 @@ bool DownloadToFile(const QString& url, const QString& path, int totalTimeoutMs)
     client.SetTotalTimeoutMs(totalTimeoutMs);
     client.SetFollowRedirects(true);
     // A release file is far larger than any answer of the game's services.
-    client.SetAnswerSizeLimited(false);
+    client.SetAnswerLimit(MaxDownloadBytes);
     const HttpResult result = client.Get(url);
     if (!result.ok)
         return false;

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -26,6 +27,7 @@ public:
     static constexpr int MaxRequestMs = 30000;
     // A longer answer is a failure, unless the limit is switched off.
     static constexpr int MaxAnswerBytes = 64 * 1024;
+    static constexpr int MaxRedirects = 5;
     // How long one wait for the network lasts before the time-outs are checked again and the
     // wait hook runs; this is also how late a time-out can fire.
     static constexpr int WaitSliceMs = 20;
@@ -49,12 +51,16 @@ public:
     // Limit for a whole request, 0 for none beyond MaxRequestMs (which also caps a larger one).
     void SetTotalTimeoutMs(int ms) { totalTimeoutMs_ = ms; }
     int TotalTimeoutMs() const { return totalTimeoutMs_; }
-    // Follows up to five redirects to http or https addresses; off by default.
+    // Follows up to five redirects, each to an http or https address on the same host as the
+    // first request (a redirect elsewhere fails); off by default.
     void SetFollowRedirects(bool on) { followRedirects_ = on; }
-    // Whether an answer over MaxAnswerBytes fails; on by default. Only file downloads need
-    // more.
-    void SetAnswerSizeLimited(bool on) { answerSizeLimited_ = on; }
-    bool AnswerSizeLimited() const { return answerSizeLimited_; }
+    // The longest answer body; a longer one fails as soon as it is announced or its bytes pass
+    // the limit, so no more of it is ever held. 0 for none. MaxAnswerBytes by default.
+    void SetAnswerLimit(qsizetype bytes) { answerLimit_ = bytes > 0 ? bytes : 0; }
+    qsizetype AnswerLimit() const { return answerLimit_; }
+    // The default limit on or no limit at all.
+    void SetAnswerSizeLimited(bool on) { answerLimit_ = on ? MaxAnswerBytes : 0; }
+    bool AnswerSizeLimited() const { return answerLimit_ > 0; }
 
     // Runs again and again while a request waits for the network, about every WaitSliceMs
     // (not at all for a request that is over sooner), so the program can keep its windows
@@ -69,6 +75,10 @@ public:
 
 private:
     HttpResult Perform(const QString& url, const QByteArray* body);
+    // One exchange, over by deadline; redirectUrl gets where a redirect answer points.
+    HttpResult PerformOnce(const QString& url, const QByteArray* body,
+                           std::chrono::steady_clock::time_point deadline, int totalMs,
+                           QByteArray& redirectUrl);
 
     struct Handle;
     std::unique_ptr<Handle> handle_;
@@ -78,12 +88,13 @@ private:
     int readTimeoutMs_ = DefaultReadTimeoutMs;
     int totalTimeoutMs_ = 0;
     bool followRedirects_ = false;
-    bool answerSizeLimited_ = true;
+    qsizetype answerLimit_ = MaxAnswerBytes;
     bool busy_ = false;
     std::function<void()> waitHook_;
 };
 
-// GETs the address with a client of its own, following redirects as a browser's download
-// does and without the answer size limit, and stores the body at path (temporary file and
-// rename, so a failed download leaves an existing file as it was). True when stored.
+// GETs the address with a client of its own, following redirects on the same host, with a
+// limit of MaxDownloadBytes, and stores the body at path (temporary file and rename, so a
+// failed download leaves an existing file as it was). True when stored.
+constexpr qsizetype MaxDownloadBytes = qsizetype(256) << 20;
 bool DownloadToFile(const QString& url, const QString& path, int totalTimeoutMs = 0);
