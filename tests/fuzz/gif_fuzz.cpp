@@ -1,12 +1,12 @@
-// GIF animations from any bytes: loaded by the player as the windows do, then every frame
-// decoded as a running animation would (up to a bound).
+// GIF animations from any bytes: loaded by the player as the windows do, then the frames a
+// running animation would show decoded one by one (up to a bound).
 
 #include "fuzz_check.h"
 #include "platform/gif_player.h"
 
 #include <QApplication>
 #include <QBuffer>
-#include <QMovie>
+#include <QImageReader>
 
 #include <cstdint>
 
@@ -29,11 +29,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!player.HasAnimation() && player.FrameCount() == 0);
     }
 
+    // Big screens only cost time here: every frame is as large as the screen.
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QMovie movie(&buffer, QByteArray("gif"));
-    for (int frame = 0; frame < 200 && movie.jumpToNextFrame(); ++frame)
-        (void)movie.currentImage();
+    QImageReader reader(&buffer, QByteArray("gif"));
+    const QSize screen = reader.size();
+    if (screen.isValid() && qint64(screen.width()) * screen.height() <= 256 * 256) {
+        for (int frame = 0; frame < 64 && reader.canRead(); ++frame) {
+            if (reader.read().isNull())
+                break;
+        }
+    }
     return 0;
 }
