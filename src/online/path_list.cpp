@@ -5,7 +5,9 @@
 #include "platform/ansi_text.h"
 #include "platform/http_client.h"
 
+#include <QMetaObject>
 #include <QStringDecoder>
+#include <QThread>
 
 namespace {
 
@@ -69,7 +71,19 @@ PathListLinksAndNewsResult PathListLinksAndNewsIn(const QString& document) {
     return result;
 }
 
-std::optional<QString> FetchPathList(std::string_view addressEnc) {
+namespace {
+
+// The document the start-up fetched, while a HeldPathList lives.
+struct Held {
+    bool active = false;
+    std::optional<QString> document;
+};
+Held& TheHeld() {
+    static Held held;
+    return held;
+}
+
+std::optional<QString> FetchDocument(std::string_view addressEnc) {
     const std::string address = CipherDecode(addressEnc, kEndpointKey);
     HttpClient client;
     // A stuck server must not hold up the start for long.
@@ -82,6 +96,14 @@ std::optional<QString> FetchPathList(std::string_view addressEnc) {
     if (decoder.hasError())
         return std::nullopt;
     return text;
+}
+
+} // namespace
+
+std::optional<QString> FetchPathList(std::string_view addressEnc) {
+    if (TheHeld().active)
+        return TheHeld().document;
+    return FetchDocument(addressEnc);
 }
 
 QString PathListWorldTopTen(std::string_view addressEnc) {
@@ -102,4 +124,27 @@ QString PathListClub(std::string_view addressEnc) {
 PathListLinksAndNewsResult PathListLinksAndNews(std::string_view addressEnc) {
     const auto document = FetchPathList(addressEnc);
     return document ? PathListLinksAndNewsIn(*document) : PathListLinksAndNewsResult{};
+}
+
+QThread* FetchPathListInBackground(std::string_view addressEnc, QObject* receiver,
+                                   std::function<void(std::optional<QString>)> done) {
+    QThread* thread = QThread::create([address = std::string(addressEnc), receiver,
+                                       done = std::move(done)]() mutable {
+        std::optional<QString> document = FetchDocument(address);
+        QMetaObject::invokeMethod(
+            receiver, [done = std::move(done), document = std::move(document)] { done(document); },
+            Qt::QueuedConnection);
+    });
+    thread->start();
+    return thread;
+}
+
+HeldPathList::HeldPathList(std::optional<QString> document) {
+    TheHeld().active = true;
+    TheHeld().document = std::move(document);
+}
+
+HeldPathList::~HeldPathList() {
+    TheHeld().active = false;
+    TheHeld().document.reset();
 }

@@ -5,8 +5,12 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <string_view>
+
+class QObject;
+class QThread;
 
 struct PathListLinksAndNewsResult {
     QString DownloadLink;
@@ -34,3 +38,20 @@ QString PathListStat(std::string_view addressEnc);
 // The new club address, or empty.
 QString PathListClub(std::string_view addressEnc);
 PathListLinksAndNewsResult PathListLinksAndNews(std::string_view addressEnc);
+
+// The start-up reads one copy of the document, fetched off the GUI thread so that a slow
+// server does not hold up the first window. done runs in the receiver's thread with the
+// document (nullopt on any failure). The returned thread is already running; the receiver
+// must live until it has finished.
+QThread* FetchPathListInBackground(std::string_view addressEnc, QObject* receiver,
+                                   std::function<void(std::optional<QString>)> done);
+
+// While one lives, every lookup above reads this document instead of fetching it (nullopt
+// answers as an unreachable list does). For the GUI thread only.
+class HeldPathList {
+public:
+    explicit HeldPathList(std::optional<QString> document);
+    ~HeldPathList();
+    HeldPathList(const HeldPathList&) = delete;
+    HeldPathList& operator=(const HeldPathList&) = delete;
+};
