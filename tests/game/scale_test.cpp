@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -38,8 +39,11 @@ QImage GrabScene() {
     Rng::ClearScript();
     Rng::Seed(20261215);
     ProgramState program;
+    program.FirstChampion = {QStringLiteral("Aurora"), QStringLiteral("2500")};
     ServiceSession session(program);
     TForm1 form(program, session);
+    QEvent language(QEvent::LanguageChange); // draws the title as the start-up does
+    QCoreApplication::sendEvent(&form, &language);
     form.ImageZClick();
     GameState& game = form.Game();
     game.PieceSet = 1;
@@ -167,7 +171,11 @@ TEST(TwoTimesScale, KeepsTheLayoutAndTheCellEdgesSharp) {
                     }
         }
     EXPECT_GT(checked, 0);
-    // Finer where a finer source exists: the button captions and the keyboard's frame.
+    // Finer where a finer source exists: what is drawn into the back buffers (a piece, the
+    // champion's name), the button captions and the keyboard's frame.
+    const QPoint piece = CellInWindow(ScenePieces[0].col, ScenePieces[0].row);
+    EXPECT_GT(FineBlocks(twice, QRect(piece, QSize(CellPixels, CellPixels))), 100) << "piece";
+    EXPECT_GT(FineBlocks(twice, QRect(560, 200, 110, 30)), 50) << "champion's name";
     EXPECT_GT(FineBlocks(twice, QRect(20, 195, 130, 25)), 50) << "New Game caption";
     const QPoint cursor = CellInWindow(Cursor.col, Cursor.row);
     EXPECT_GT(FineBlocks(twice, QRect(cursor, QSize(CellPixels, CellPixels))), 20) << "cursor";
