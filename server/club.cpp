@@ -178,6 +178,15 @@ Reply Services::ChangeZarns(const FormFields& f, std::string_view cookieHeader) 
     const auto session = FindSession(cookieHeader);
     if (!amount || *amount == 0 || !session || CheckAccountField(nick, afNick) != ftLatin)
         return {kRefusal, {}};
+    if (*amount > 0 && nick != session->nick) {
+        // A transfer to another member, as one database call where the backend has one.
+        if (const auto moved =
+                db_->TransferInOneStep(session->id, session->memberId, nick, *amount, Now())) {
+            if (*moved)
+                Invalidate(balances_);
+            return {*moved ? "ok" : kRefusal, {}};
+        }
+    }
     const bool done = db_->Write([&](Connection& conn) -> bool {
         const auto target = FindMember(conn, nick);
         if (!target)

@@ -1,24 +1,42 @@
 #include "database.h"
 
+#include <chrono>
+
 namespace zentiro {
 
 Database::Lease Database::Acquire() {
-    {
-        std::lock_guard lock(poolMutex_);
-        if (!idle_.empty()) {
-            auto conn = std::move(idle_.back());
-            idle_.pop_back();
-            return Lease(*this, std::move(conn));
-        }
+    std::unique_lock lock(poolMutex_);
+    if (idle_.empty() && connectionLimit_ > 0 && open_ >= connectionLimit_) {
+        // Bounded wait: a caller that already holds a connection must never wait for itself.
+        returned_.wait_for(lock, std::chrono::milliseconds(200), [this] { return !idle_.empty(); });
     }
-    return Lease(*this, Connect());
+    if (!idle_.empty()) {
+        auto conn = std::move(idle_.back());
+        idle_.pop_back();
+        return Lease(*this, std::move(conn));
+    }
+    ++open_;
+    lock.unlock();
+    try {
+        return Lease(*this, Connect());
+    } catch (...) {
+        lock.lock();
+        --open_;
+        throw;
+    }
 }
 
 void Database::Release(std::unique_ptr<Connection> conn) {
-    if (!conn || conn->Broken())
+    if (!conn)
         return;
-    std::lock_guard lock(poolMutex_);
-    idle_.push_back(std::move(conn));
+    {
+        std::lock_guard lock(poolMutex_);
+        if (conn->Broken())
+            --open_;
+        else
+            idle_.push_back(std::move(conn));
+    }
+    returned_.notify_one();
 }
 
 bool IsPostgresLocation(std::string_view location) {

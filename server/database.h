@@ -4,6 +4,7 @@
 // are written once with "?" placeholders; connections are pooled and statements prepared once
 // per connection.
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -135,6 +136,18 @@ public:
         }
     }
 
+    // A transfer of amount (> 0) from the session's member to the member toNick, with the same
+    // rules as the statement-by-statement one (recipient exists and is another member, the
+    // payer's cover, the recipient's 32-bit limit, the pending confirmation and the ledger),
+    // done by the database in one call: true when booked, false when refused. Nothing when
+    // this backend has no such call.
+    virtual std::optional<bool> TransferInOneStep(std::int64_t sessionId, std::int64_t fromId,
+                                                  std::string_view toNick, std::int64_t amount,
+                                                  std::int64_t now) {
+        (void)sessionId, (void)fromId, (void)toNick, (void)amount, (void)now;
+        return std::nullopt;
+    }
+
     // True when other processes write the same data, so no answer may be cached here.
     virtual bool SharedByProcesses() const = 0;
     // Where the data lives, for messages: never a password.
@@ -143,12 +156,19 @@ public:
 protected:
     virtual std::unique_ptr<Connection> Connect() = 0;
     virtual void RunWrite(const std::function<void(Connection&)>& fn) = 0;
+    // Requests beyond this many open connections wait briefly for one to come back: every
+    // PostgreSQL connection is a process of the database server, and more of them than cores
+    // only adds switching. Zero for no bound.
+    void BoundConnections(int limit) { connectionLimit_ = limit; }
 
 private:
     void Release(std::unique_ptr<Connection> conn);
 
     std::mutex poolMutex_;
+    std::condition_variable returned_;
     std::vector<std::unique_ptr<Connection>> idle_;
+    int open_ = 0;
+    int connectionLimit_ = 0;
 };
 
 // A postgresql:// or postgres:// URI opens PostgreSQL; anything else is the path of an SQLite

@@ -6,6 +6,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -116,6 +117,36 @@ CREATE TABLE IF NOT EXISTS zarns_ledger (
     amount BIGINT NOT NULL,
     at BIGINT NOT NULL
 );
+-- A transfer in one round trip: the statements of the services' own transfer, with the same
+-- member locks (space 1, ascending ids).
+CREATE OR REPLACE FUNCTION zentiro_transfer(p_session BIGINT, p_from BIGINT, p_to_nick BYTEA,
+                                            p_amount BIGINT, p_now BIGINT)
+RETURNS BOOLEAN LANGUAGE plpgsql AS $fn$
+DECLARE
+    v_to BIGINT;
+    v_from_balance BIGINT;
+    v_to_balance BIGINT;
+BEGIN
+    SELECT id INTO v_to FROM members WHERE nick = p_to_nick;
+    IF v_to IS NULL OR v_to = p_from OR p_amount <= 0 THEN
+        RETURN FALSE;
+    END IF;
+    PERFORM pg_advisory_xact_lock((1::BIGINT << 48) | LEAST(p_from, v_to));
+    PERFORM pg_advisory_xact_lock((1::BIGINT << 48) | GREATEST(p_from, v_to));
+    SELECT balance INTO v_from_balance FROM members WHERE id = p_from;
+    SELECT balance INTO v_to_balance FROM members WHERE id = v_to;
+    IF v_from_balance < p_amount OR v_to_balance + p_amount > 2147483647 THEN
+        RETURN FALSE;
+    END IF;
+    UPDATE members SET balance = balance - p_amount WHERE id = p_from;
+    UPDATE members SET balance = balance + p_amount WHERE id = v_to;
+    INSERT INTO pending_transfers (session_id, recipient_id, amount, created_at)
+        VALUES (p_session, v_to, p_amount, p_now);
+    INSERT INTO zarns_ledger (kind, from_id, to_id, amount, at)
+        VALUES ('transfer'::BYTEA, p_from, v_to, p_amount, p_now);
+    RETURN TRUE;
+END
+$fn$;
 )sql";
 
 constexpr Oid kByteaOid = 17;
@@ -355,7 +386,10 @@ std::string DescribeUri(const std::string& uri) {
 
 class PgDatabase final : public Database {
 public:
-    explicit PgDatabase(std::string uri) : uri_(std::move(uri)), description_(DescribeUri(uri_)) {}
+    explicit PgDatabase(std::string uri) : uri_(std::move(uri)), description_(DescribeUri(uri_)) {
+        BoundConnections(
+            static_cast<int>(std::max(4u, 2 * std::thread::hardware_concurrency() + 2)));
+    }
 
     void Migrate() {
         Lease conn = Acquire();
@@ -391,6 +425,28 @@ public:
 
     bool SharedByProcesses() const override { return true; }
     std::string Describe() const override { return description_; }
+
+    std::optional<bool> TransferInOneStep(std::int64_t sessionId, std::int64_t fromId,
+                                          std::string_view toNick, std::int64_t amount,
+                                          std::int64_t now) override {
+        // One statement is its own transaction: a failed one wrote nothing and runs again.
+        for (int attempt = 1;; ++attempt) {
+            try {
+                Lease conn = Acquire();
+                auto stmt = conn->Prepare("SELECT zentiro_transfer(?, ?, ?, ?, ?)");
+                stmt.Bind(1, sessionId)
+                    .Bind(2, fromId)
+                    .Bind(3, toNick)
+                    .Bind(4, amount)
+                    .Bind(5, now);
+                return stmt.Step() && stmt.Text(0) == "t";
+            } catch (const DatabaseError& e) {
+                const bool retry = e.SqlState() == "40001" || e.SqlState() == "40P01";
+                if (!retry || attempt == kWriteAttempts)
+                    throw;
+            }
+        }
+    }
 
 protected:
     std::unique_ptr<Connection> Connect() override {
