@@ -79,7 +79,7 @@ const QImage& BoardView::PiecePicture(int piece, int set) {
     const QString key = name + QLatin1Char('@') + QString::number(ratio);
     auto it = pictures_.find(key);
     if (it == pictures_.end())
-        it = pictures_.emplace(key, VectorPiece(set, piece, ratio)).first;
+        it = pictures_.emplace(key, VectorPiece(set, piece, PiecePixels, ratio)).first;
     return it->second;
 }
 

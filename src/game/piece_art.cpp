@@ -1,7 +1,5 @@
 #include "game/piece_art.h"
 
-#include "game/board_view.h"
-
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
@@ -233,9 +231,9 @@ void DrawNumeral(QPainter& p, int number, QRectF box, QColor fill, QColor outlin
 
 } // namespace
 
-QImage VectorPiece(int set, int number, qreal ratio) {
+QImage VectorPiece(int set, int number, int logicalSize, qreal ratio) {
     const PieceStyle s = StyleOf(set, number);
-    const int size = int(std::lround(PiecePixels * ratio));
+    const int size = int(std::lround(logicalSize * ratio));
     QImage shape = NewImage(size, size);
     {
         QPainter p;

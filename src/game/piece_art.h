@@ -5,5 +5,5 @@
 
 #include <QImage>
 
-// A PiecePixels-sized piece (in logical pixels) at the given pixel ratio.
-QImage VectorPiece(int set, int number, qreal ratio);
+// A piece of size x size logical pixels at the given pixel ratio.
+QImage VectorPiece(int set, int number, int size, qreal ratio);

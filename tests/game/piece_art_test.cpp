@@ -46,11 +46,11 @@ TEST_P(VectorPieceTest, MatchesTheEmbeddedPicture) {
     const PieceCase c = GetParam();
     const QImage embedded = PngResourceImage(
         (c.set == 2 ? QStringLiteral("Ni") : QStringLiteral("Fi")) + QString::number(c.number));
-    const QImage once = VectorPiece(c.set, c.number, 1.0);
+    const QImage once = VectorPiece(c.set, c.number, PiecePixels, 1.0);
     ASSERT_EQ(once.size(), embedded.size());
     EXPECT_LE(Compare(once, embedded).largest, 8);
 
-    const QImage twice = VectorPiece(c.set, c.number, 2.0);
+    const QImage twice = VectorPiece(c.set, c.number, PiecePixels, 2.0);
     ASSERT_EQ(twice.size(), QSize(2 * PiecePixels, 2 * PiecePixels));
     EXPECT_EQ(twice.devicePixelRatio(), 2.0);
     const QImage down =
