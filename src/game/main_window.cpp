@@ -20,6 +20,7 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -414,6 +415,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut && watched == image1_) {
         // Space and Enter now press a button: the frame would promise otherwise.
         ShowKeyCursor(false);
+    } else if (event->type() == QEvent::FocusIn && watched == image1_) {
+        // Reached by Tab: the frame shows where the keys now act.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            ShowKeyCursor(true);
     } else if (event->type() == QEvent::KeyPress && image1_->isVisible()) {
         const auto& keyEvent = *static_cast<QKeyEvent*>(event);
         if (watched == image1_ && PlainKey(keyEvent))

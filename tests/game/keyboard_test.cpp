@@ -284,12 +284,14 @@ TEST_F(WindowTest, TabMovesBetweenTheButtonsAndArrowsReachTheBoard) {
     QTest::keyClick(form->Button3(), Qt::Key_Tab);
     QTest::keyClick(form->Button4(), Qt::Key_Tab);
     EXPECT_TRUE(form->Image1()->hasFocus());
+    EXPECT_TRUE(form->KeyCursorShown()); // Tab was a key: the frame shows where they act
     QTest::keyClick(form->Image1(), Qt::Key_Tab, Qt::ShiftModifier);
     EXPECT_TRUE(form->Button4()->hasFocus());
+    EXPECT_FALSE(form->KeyCursorShown());
     EXPECT_EQ(form->SelectState(), 2); // none of this touched the selection
 
     // Escape on the board drops the selection.
-    QTest::keyClick(form->Button4(), Qt::Key_Down);
+    QTest::keyClick(form->Button4(), Qt::Key_Tab);
     QTest::keyClick(form->Image1(), Qt::Key_Escape);
     EXPECT_EQ(form->SelectState(), 1);
     EXPECT_TRUE(form->Button1()->isEnabled());
