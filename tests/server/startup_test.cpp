@@ -2,6 +2,8 @@
 #include "server_fixture.h"
 #include "server_process.h"
 
+#include "core/answers.h"
+
 #include <sqlite3.h>
 
 #include <arpa/inet.h>
@@ -91,6 +93,43 @@ TEST_P(StartupTest, NewerSchemaIsRefusedAndLeftAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StartupTest, AllBackends(), BackendName);
+
+// A file from before schema versions were kept gets its version and keeps its data.
+TEST(SqliteStartupTest, FileWithoutVersionIsTakenOver) {
+    TestStore store(Backend::Sqlite);
+    const std::string file = store.Location();
+    {
+        Services services(store.Options());
+        ASSERT_EQ(services
+                      .Club(JoinRawText({{"nick", "Old"},
+                                         {"pw", "secret1"},
+                                         {"city", "Kazan"},
+                                         {"country1", "Russia"},
+                                         {"country2", "1-001"},
+                                         {"sex", "M"},
+                                         {"email", "a@b.ru"},
+                                         {"dater", "15.12.2026"},
+                                         {"R01", "xxx"},
+                                         {"R02", "xxx"},
+                                         {"R03", "xxx"},
+                                         {"R04", "0"},
+                                         {"R05", "0"},
+                                         {"R06", "0"}}),
+                            "")
+                      .body,
+                  "ok");
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 0", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    ServerProcess server;
+    ASSERT_TRUE(server.Start(store.ServerArgs())) << server.Errors();
+    EXPECT_EQ(GameClient(server.Port()).PostRawText("/club", {{"label1", "0"}}).body, "$1$");
+    EXPECT_EQ(server.Stop(SIGTERM), 0);
+    EXPECT_EQ(QueryNumber(file, "PRAGMA user_version"), kSchemaVersion);
+}
 
 struct BadAddress {
     const char* what;
