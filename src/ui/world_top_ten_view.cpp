@@ -39,12 +39,14 @@ void TextFitted(const QString& text, int x, int right, int y, Canvas& canvas) {
     if (canvas.TextWidth(text) <= right - x) {
         canvas.TextOut(x, top, text);
     } else if (right > x && canvas.Image()) {
-        QImage part = canvas.Image()->copy(x, top, right - x, canvas.TextHeight(text));
+        // Clipped through a part copy in canvas units, so a 2x picture keeps its scale.
+        const QRect area(x, top, right - x, canvas.TextHeight(text));
+        QImage part = canvas.Copy(area);
         Canvas partCanvas(&part);
         partCanvas.font = canvas.font;
         partCanvas.brush = canvas.brush;
         partCanvas.TextOut(0, 0, text);
-        canvas.CopyRect(QRect(x, top, part.width(), part.height()), partCanvas, part.rect());
+        canvas.CopyRect(area, partCanvas, QRect(QPoint(0, 0), area.size()));
     }
     canvas.font.height = height;
 }
