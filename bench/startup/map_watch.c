@@ -7,11 +7,13 @@
  * -k          keep the program running and print its pid (otherwise it gets SIGTERM)
  * -t SECONDS  give up when no window was mapped by then (default 30)
  *
- * Prints one line: "map_ms=<float> rss_kb=<int> pid=<int>". Exit status 1 when no window
- * appeared. */
+ * Prints one line: "map_ms=<float> cpu_ms=<float> rss_kb=<int> pid=<int>", cpu_ms being the
+ * processor time all its threads had used by the map (less disturbed by a busy machine than
+ * the wall time). Exit status 1 when no window appeared. */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
 
+#include <dirent.h>
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
@@ -43,6 +45,32 @@ static long ResidentKb(pid_t pid) {
         }
     fclose(f);
     return kb;
+}
+
+/* Processor time of every thread of the process so far, in milliseconds. */
+static double CpuMs(pid_t pid) {
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%d/task", (int)pid);
+    DIR* tasks = opendir(path);
+    if (!tasks)
+        return -1;
+    double total = 0;
+    struct dirent* task;
+    while ((task = readdir(tasks)) != NULL) {
+        if (task->d_name[0] == '.')
+            continue;
+        char statPath[320];
+        snprintf(statPath, sizeof statPath, "/proc/%d/task/%s/schedstat", (int)pid, task->d_name);
+        FILE* f = fopen(statPath, "r");
+        unsigned long long ns = 0;
+        if (f) {
+            if (fscanf(f, "%llu", &ns) == 1)
+                total += ns / 1e6;
+            fclose(f);
+        }
+    }
+    closedir(tasks);
+    return total;
 }
 
 static void SleepMs(long ms) {
@@ -100,6 +128,7 @@ int main(int argc, char* argv[]) {
     }
 
     double mappedAt = -1;
+    double cpuAtMap = -1;
     struct pollfd pfd = {ConnectionNumber(display), POLLIN, 0};
     while (mappedAt < 0) {
         while (XPending(display)) {
@@ -107,6 +136,7 @@ int main(int argc, char* argv[]) {
             XNextEvent(display, &event);
             if (event.type == MapNotify && !event.xmap.override_redirect) {
                 mappedAt = Now();
+                cpuAtMap = CpuMs(pid);
                 break;
             }
         }
@@ -126,7 +156,8 @@ int main(int argc, char* argv[]) {
 
     SleepMs(rssAfterMs);
     const long rss = ResidentKb(pid);
-    printf("map_ms=%.1f rss_kb=%ld pid=%d\n", mappedAt - start, rss, (int)pid);
+    printf("map_ms=%.1f cpu_ms=%.1f rss_kb=%ld pid=%d\n", mappedAt - start, cpuAtMap, rss,
+           (int)pid);
     fflush(stdout);
     if (!keep) {
         kill(pid, SIGTERM);

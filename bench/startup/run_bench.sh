@@ -79,8 +79,9 @@ PY
     sleep 0.3
 fi
 
-measure() { # program -> "map_ms rss_kb"
-    "$watch" -r 2000 -- "$1" | sed -E 's/map_ms=([0-9.]+) rss_kb=([0-9]+).*/\1 \2/'
+measure() { # program -> "map_ms rss_kb cpu_ms"
+    "$watch" -r 2000 -- "$1" |
+        sed -E 's/map_ms=([0-9.]+) cpu_ms=([-0-9.]+) rss_kb=([0-9]+).*/\1 \3 \2/'
 }
 
 # One unmeasured start of each fills the page cache.
@@ -95,7 +96,7 @@ done
 
 # Idle CPU on the game screen with the clock running: intro clicked, New Game, the account
 # window closed (the game then starts unrated).
-read -r _ _ pid_field < <("$watch" -k -r 1500 -- "$game")
+read -r _ _ _ pid_field < <("$watch" -k -r 1500 -- "$game")
 game_pid=${pid_field#pid=}
 window=$(xdotool search --sync --onlyvisible --pid "$game_pid" | head -1)
 xdotool mousemove --window "$window" 350 300 click 1
@@ -117,14 +118,16 @@ python3 - "$work/bare.txt" "$work/game.txt" "$before" "$after" "$hz" <<'PY'
 import statistics, sys
 def load(path):
     rows = [line.split() for line in open(path) if line.strip()]
-    return [float(r[0]) for r in rows], [int(r[1]) / 1024 for r in rows]
-bare_ms, bare_mb = load(sys.argv[1])
-game_ms, game_mb = load(sys.argv[2])
+    return ([float(r[0]) for r in rows], [int(r[1]) / 1024 for r in rows],
+            [float(r[2]) for r in rows])
+bare_ms, bare_mb, bare_cpu = load(sys.argv[1])
+game_ms, game_mb, game_cpu = load(sys.argv[2])
 before, after, hz = int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
 print(f"runs: {len(game_ms)}")
 print(f"{'':24}{'bare window':>14}{'game':>14}{'game/bare':>12}")
 med = statistics.median
 print(f"{'start to map, ms':24}{med(bare_ms):14.1f}{med(game_ms):14.1f}{med(game_ms)/med(bare_ms):12.2f}")
+print(f"{'CPU used by the map, ms':24}{med(bare_cpu):14.1f}{med(game_cpu):14.1f}{med(game_cpu)/med(bare_cpu):12.2f}")
 print(f"{'resident after 2 s, MB':24}{med(bare_mb):14.1f}{med(game_mb):14.1f}{med(game_mb)/med(bare_mb):12.2f}")
 print("each run, ms (bare / game): " + ", ".join(f"{b:.0f}/{g:.0f}" for b, g in zip(bare_ms, game_ms)))
 print(f"game screen idle CPU (clock running, 10 s): {100.0 * (after - before) / hz / 10:.2f} %")
