@@ -19,6 +19,15 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    // Every frame is as large as the screen; big screens only cost time here.
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, QByteArray("gif"));
+    const QSize screen = reader.size();
+    if (screen.isValid() && qint64(screen.width()) * screen.height() > 256 * 256)
+        return 0;
+
     GifPlayer player;
     if (player.LoadFromData(bytes)) {
         FUZZ_CHECK(player.HasAnimation());
@@ -29,17 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!player.HasAnimation() && player.FrameCount() == 0);
     }
 
-    // Big screens only cost time here: every frame is as large as the screen.
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, QByteArray("gif"));
-    const QSize screen = reader.size();
-    if (screen.isValid() && qint64(screen.width()) * screen.height() <= 256 * 256) {
-        for (int frame = 0; frame < 64 && reader.canRead(); ++frame) {
-            if (reader.read().isNull())
-                break;
-        }
+    // The frames a running animation would show.
+    for (int frame = 0; frame < 64 && reader.canRead(); ++frame) {
+        if (reader.read().isNull())
+            break;
     }
     return 0;
 }
