@@ -84,27 +84,25 @@ int main(int argc, char* argv[]) {
     // An install keeps its settings and champions in the user's data folder.
     SettleProgramFolder(ChampionsFileName);
     CloseWindowsOnTerminate();
-    RegisterFonts();
-    QApplication::setApplicationName(QStringLiteral("Zentiro"));
-
     ProgramState program;
-    ServiceSession session(program);
 
-    // The path list is fetched while the windows are made. What it says applies once it is in
-    // and the settings file has been read, in the start-up's order: the links and news, then
-    // the paused World Top Ten and the moved addresses over those of the settings.
+    // The path list is fetched from here on, off this thread, while the fonts and windows are
+    // made. What it says applies once it is in and the settings file has been read, in the
+    // start-up's order: the links and news, then the paused World Top Ten and the moved
+    // addresses over those of the settings.
     StartUpPathList pathList;
     std::optional<std::optional<QString>> fetched;
     bool settingsRead = false;
+    ServiceSession* sessionMade = nullptr;
     std::unique_ptr<TForm1> form1Holder;
     auto apply = [&] {
         if (!fetched || !settingsRead || pathList.arrived)
             return;
         const HeldPathList held(std::move(*fetched));
-        pathList.linksAndNews = session.LinksAndNews();
+        pathList.linksAndNews = sessionMade->LinksAndNews();
         form1Holder->Panel().SetLinks(pathList.linksAndNews.DownloadLink,
                                       pathList.linksAndNews.StoreLink);
-        session.ConsultPathList();
+        sessionMade->ConsultPathList();
         pathList.arrived = true;
     };
     const std::unique_ptr<QThread> fetch(
@@ -112,6 +110,11 @@ int main(int argc, char* argv[]) {
             fetched = std::move(document);
             apply();
         }));
+
+    RegisterFonts();
+    QApplication::setApplicationName(QStringLiteral("Zentiro"));
+    ServiceSession session(program);
+    sessionMade = &session;
 
     // The windows that live for the whole run, in the order they are created. Creating the
     // main window leaves only the intro to be shown; its creation goes on here with the
