@@ -100,6 +100,11 @@ ServerProcess::~ServerProcess() {
 
 bool ServerProcess::Start(const std::vector<std::string>& args,
                           const std::vector<std::string>& environment) {
+    std::error_code ec;
+    for (const auto* file : {&errFile_, &outFile_}) {
+        if (!file->empty())
+            std::filesystem::remove(*file, ec);
+    }
     errFile_ = TempFile("server-err");
     outFile_ = TempFile("server-out");
     std::vector<std::string> full = {"--listen", "127.0.0.1:0"};
