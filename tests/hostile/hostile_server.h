@@ -38,6 +38,8 @@ enum class Hostile {
     FtpGarbage,   // FTP: binary bytes instead of a greeting
     FtpHuge,      // FTP: a greeting line of 100 MB
     FtpCutShort,  // FTP: half a greeting, then closes
+    FtpMute,      // FTP: lets the client log in, then never answers again
+    FtpDripReply, // FTP: lets the client log in, then answers one byte a second
 };
 
 inline const char* HostileName(Hostile mode) {
@@ -191,6 +193,27 @@ private:
                    : request.substr(start + 1, end - start - 1);
     }
 
+    // One command line of an FTP client; empty when none came.
+    std::string Command(int fd) {
+        std::string line;
+        char c = 0;
+        while (line.size() < 1024 && Wait(fd, POLLIN, 10000) && ::recv(fd, &c, 1, 0) == 1) {
+            if (c == '\n')
+                return line;
+            line += c;
+        }
+        return {};
+    }
+
+    // Greets, takes any user name and password and tells the folder: the client is then
+    // connected and waits for each reply with its reply time-out.
+    bool LogIn(int fd) {
+        return Send(fd, "220 welcome\r\n") && Command(fd).rfind("USER", 0) == 0 &&
+               Send(fd, "331 password please\r\n") && Command(fd).rfind("PASS", 0) == 0 &&
+               Send(fd, "230 logged in\r\n") && Command(fd).rfind("PWD", 0) == 0 &&
+               Send(fd, "257 \"/\"\r\n");
+    }
+
     // Sends count bytes of filler after prefix, as fast as the client takes them.
     void Flood(int fd, const std::string& prefix, std::int64_t count) {
         if (!Send(fd, prefix))
@@ -281,6 +304,14 @@ private:
             return;
         case Hostile::FtpCutShort:
             Send(fd, "220 wel");
+            return;
+        case Hostile::FtpMute:
+            if (LogIn(fd))
+                HoldOpen(fd);
+            return;
+        case Hostile::FtpDripReply:
+            if (LogIn(fd) && Wait(fd, POLLIN, 10000))
+                DripBytes(fd, "250 done\r\n");
             return;
         }
     }

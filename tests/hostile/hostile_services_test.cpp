@@ -89,15 +89,18 @@ constexpr Limits ShortDownload{HttpClient::ShortDownloadLimitMs, HttpClient::Sho
 constexpr Limits PathLists{4 * HttpClient::ShortDownloadLimitMs,
                            4 * HttpClient::ShortDownloadLimitMs};
 constexpr Limits FileDownload{HttpClient::DefaultReadTimeoutMs, HttpClient::MaxRequestMs};
+// Greeting and login are the connection, under its 3 s; each later reply has its own wait.
 constexpr Limits FtpUpload{FtpReplyTimeoutMs, HttpClient::MaxRequestMs};
 
 int LimitFor(Hostile mode, const Limits& limits) {
     switch (mode) {
     case Hostile::Silent:
     case Hostile::FtpSilent:
+    case Hostile::FtpMute:
         return limits.silentMs;
     case Hostile::Drip:
     case Hostile::FtpDrip:
+    case Hostile::FtpDripReply:
         return limits.dripMs;
     default:
         return QuickMs;
@@ -362,14 +365,10 @@ TEST_F(HostileServicesTest, EveryRequestFailsInTimeAndNothingPilesUp) {
     const std::vector<Request> requests = ServiceRequests(photo);
     // Each HTTP mode is paired with the FTP peer that misbehaves the same way.
     const std::pair<Hostile, Hostile> modes[] = {
-        {Hostile::Silent, Hostile::FtpSilent},
-        {Hostile::Drip, Hostile::FtpDrip},
-        {Hostile::Huge, Hostile::FtpHuge},
-        {Hostile::HugeDeclared, Hostile::FtpHuge},
-        {Hostile::Garbage, Hostile::FtpGarbage},
-        {Hostile::CutShort, Hostile::FtpCutShort},
-        {Hostile::RedirectFile, Hostile::FtpGarbage},
-        {Hostile::RedirectHost, Hostile::FtpCutShort},
+        {Hostile::Silent, Hostile::FtpSilent},      {Hostile::Drip, Hostile::FtpDrip},
+        {Hostile::Huge, Hostile::FtpHuge},          {Hostile::HugeDeclared, Hostile::FtpHuge},
+        {Hostile::Garbage, Hostile::FtpGarbage},    {Hostile::CutShort, Hostile::FtpCutShort},
+        {Hostile::RedirectFile, Hostile::FtpMute},  {Hostile::RedirectHost, Hostile::FtpDripReply},
         {Hostile::GiantPhoto, Hostile::FtpGarbage},
     };
     const long rssBeforeKb = PeakRssKb();
