@@ -9,9 +9,9 @@
 #   ZENTIRO_BENCH_SLOW_PATH_LIST=1      a listener on the path list's port that never answers
 #                                        (only when that port is free)
 #
-# Runs under its own Xvfb; needs xvfb, xdotool and x11-utils (apt-get install xvfb xdotool
-# x11-utils). The game runs from a temporary copy with a temporary HOME, so nothing of the
-# build or of the user's own data is touched.
+# Runs under its own Xvfb; needs xvfb, xdotool, x11-utils and libx11-dev (apt-get install
+# xvfb xdotool x11-utils libx11-dev). The game runs from a temporary copy with a temporary
+# HOME, so nothing of the build or of the user's own data is touched.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -22,7 +22,9 @@ for tool in Xvfb xdotool python3; do
     command -v "$tool" >/dev/null || { echo "needs $tool (apt-get install xvfb xdotool x11-utils python3)" >&2; exit 2; }
 done
 
-cmake --build "$build" -j2 --target zentiro champions_file startup_bare_window startup_map_watch >/dev/null
+cmake --build "$build" -j2 --target zentiro champions_file startup_bare_window >/dev/null
+cmake --build "$build" --target startup_map_watch >/dev/null 2>&1 ||
+    { echo "the map watcher needs the X11 headers (apt-get install libx11-dev)" >&2; exit 2; }
 watch="$build/bench/startup/startup_map_watch"
 bare="$build/bench/startup/startup_bare_window"
 game_source=${ZENTIRO_BENCH_GAME:-$build/bin/zentiro}
