@@ -29,6 +29,8 @@ struct Transfer {
     qsizetype maxBody = 0; // 0: no limit
     bool tooLarge = false;
     bool outOfMemory = false;
+    size_t headerBytes = 0;
+    bool headersTooLarge = false;
     Clock::time_point lastActivity;
 };
 
@@ -49,10 +51,18 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
-// Headers are not kept; they only count as a sign of life.
+// Headers are not kept; they count as a sign of life, up to a limit, so that endless header
+// lines neither hold the request open nor fill the memory.
 size_t ReceiveHeader(char*, size_t size, size_t count, void* user) {
-    static_cast<Transfer*>(user)->lastActivity = Clock::now();
-    return size * count;
+    auto* transfer = static_cast<Transfer*>(user);
+    const size_t bytes = size * count;
+    transfer->lastActivity = Clock::now();
+    transfer->headerBytes += bytes;
+    if (transfer->headerBytes > size_t(HttpClient::MaxHeaderBytes)) {
+        transfer->headersTooLarge = true;
+        return 0; // aborts the transfer
+    }
+    return bytes;
 }
 
 int MsUntil(Clock::time_point moment, Clock::time_point now) {
@@ -307,6 +317,9 @@ HttpResult HttpClient::PerformOnce(const QString& url, const QByteArray* body,
                 result.error = QStringLiteral("Read timed out");
             else if (totalTimedOut || (code == CURLE_OPERATION_TIMEDOUT && pastDeadline))
                 result.error = QStringLiteral("Request took longer than %1 ms").arg(totalMs);
+            else if (transfer.headersTooLarge)
+                result.error =
+                    QStringLiteral("Answer headers larger than %1 bytes").arg(MaxHeaderBytes);
             else if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
                 result.error = QStringLiteral("Answer larger than %1 bytes").arg(limit);
             else if (transfer.outOfMemory)

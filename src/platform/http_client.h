@@ -28,6 +28,8 @@ public:
     // A longer answer is a failure, unless the limit is switched off.
     static constexpr int MaxAnswerBytes = 64 * 1024;
     static constexpr int MaxRedirects = 5;
+    // The header lines of one answer together; a longer head fails (whatever curl's own limit).
+    static constexpr int MaxHeaderBytes = 64 * 1024;
     // How long one wait for the network lasts before the time-outs are checked again and the
     // wait hook runs; this is also how late a time-out can fire.
     static constexpr int WaitSliceMs = 20;

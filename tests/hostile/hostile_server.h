@@ -27,6 +27,7 @@ enum class Hostile {
     Silent,       // takes the request and never answers
     Drip,         // the header at once, then the body one byte a second, for ever
     Huge,         // 100 MB of body without a length
+    HeaderFlood,  // header lines without end, as fast as they are taken
     HugeDeclared, // 100 MB of body, announced
     Garbage,      // binary bytes instead of an answer
     CutShort,     // announces more body than it sends, then closes
@@ -43,12 +44,45 @@ enum class Hostile {
 };
 
 inline const char* HostileName(Hostile mode) {
-    static const char* const names[] = {
-        "Good",      "Silent",   "Drip",         "Huge",         "HugeDeclared",
-        "Garbage",   "CutShort", "RedirectFile", "RedirectHost", "GiantPhoto",
-        "FtpSilent", "FtpDrip",  "FtpGarbage",   "FtpHuge",      "FtpCutShort",
-    };
-    return names[static_cast<int>(mode)];
+    switch (mode) {
+    case Hostile::Good:
+        return "Good";
+    case Hostile::Silent:
+        return "Silent";
+    case Hostile::Drip:
+        return "Drip";
+    case Hostile::Huge:
+        return "Huge";
+    case Hostile::HeaderFlood:
+        return "HeaderFlood";
+    case Hostile::HugeDeclared:
+        return "HugeDeclared";
+    case Hostile::Garbage:
+        return "Garbage";
+    case Hostile::CutShort:
+        return "CutShort";
+    case Hostile::RedirectFile:
+        return "RedirectFile";
+    case Hostile::RedirectHost:
+        return "RedirectHost";
+    case Hostile::GiantPhoto:
+        return "GiantPhoto";
+    case Hostile::FtpSilent:
+        return "FtpSilent";
+    case Hostile::FtpDrip:
+        return "FtpDrip";
+    case Hostile::FtpGarbage:
+        return "FtpGarbage";
+    case Hostile::FtpHuge:
+        return "FtpHuge";
+    case Hostile::FtpCutShort:
+        return "FtpCutShort";
+    case Hostile::FtpMute:
+        return "FtpMute";
+    case Hostile::FtpDripReply:
+        return "FtpDripReply";
+    }
+    return "?";
 }
 
 inline bool SpeaksFirst(Hostile mode) {
@@ -272,6 +306,19 @@ private:
         case Hostile::Huge:
             Flood(fd, ok + "\r\n" + body, HugeBytes);
             return;
+        case Hostile::HeaderFlood: {
+            if (!Send(fd, "HTTP/1.0 200 OK\r\n"))
+                return;
+            const std::string lines = [] {
+                std::string block;
+                while (block.size() < 60000)
+                    block += "X-Filler: " + std::string(100, 'h') + "\r\n";
+                return block;
+            }();
+            for (std::int64_t sent = 0; sent < HugeBytes && Send(fd, lines);)
+                sent += std::int64_t(lines.size());
+            return;
+        }
         case Hostile::HugeDeclared:
             Flood(fd, ok + "Content-Length: " + std::to_string(HugeBytes) + "\r\n\r\n", HugeBytes);
             return;

@@ -365,10 +365,15 @@ TEST_F(HostileServicesTest, EveryRequestFailsInTimeAndNothingPilesUp) {
     const std::vector<Request> requests = ServiceRequests(photo);
     // Each HTTP mode is paired with the FTP peer that misbehaves the same way.
     const std::pair<Hostile, Hostile> modes[] = {
-        {Hostile::Silent, Hostile::FtpSilent},      {Hostile::Drip, Hostile::FtpDrip},
-        {Hostile::Huge, Hostile::FtpHuge},          {Hostile::HugeDeclared, Hostile::FtpHuge},
-        {Hostile::Garbage, Hostile::FtpGarbage},    {Hostile::CutShort, Hostile::FtpCutShort},
-        {Hostile::RedirectFile, Hostile::FtpMute},  {Hostile::RedirectHost, Hostile::FtpDripReply},
+        {Hostile::Silent, Hostile::FtpSilent},
+        {Hostile::Drip, Hostile::FtpDrip},
+        {Hostile::Huge, Hostile::FtpHuge},
+        {Hostile::HugeDeclared, Hostile::FtpHuge},
+        {Hostile::HeaderFlood, Hostile::FtpGarbage},
+        {Hostile::Garbage, Hostile::FtpGarbage},
+        {Hostile::CutShort, Hostile::FtpCutShort},
+        {Hostile::RedirectFile, Hostile::FtpMute},
+        {Hostile::RedirectHost, Hostile::FtpDripReply},
         {Hostile::GiantPhoto, Hostile::FtpGarbage},
     };
     const long rssBeforeKb = PeakRssKb();
