@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -35,18 +36,23 @@ std::optional<ChampionsSums> ChampionsChecksums(const ChampionsLines& lines) {
         bytes += lines[size_t(i)];
     bytes += lines[10].substr(0, 2);
 
-    // Reduced as they grow, so a file of any length gives the remainders of the whole sums
-    // without overflowing.
-    ChampionsSums sums;
+    // 64-bit totals: a file would need petabytes to overflow them.
+    std::uint64_t all = 0;
+    std::uint64_t odd = 0;
+    std::uint64_t third = 0;
     for (size_t i = 0; i < bytes.size(); ++i) {
-        const int value = static_cast<unsigned char>(bytes[i]);
+        const std::uint64_t value = static_cast<unsigned char>(bytes[i]);
         const size_t position = i + 1;
-        sums.all = (sums.all + value) % SumModulus;
+        all += value;
         if (position % 2 == 1)
-            sums.odd = (sums.odd + value) % SumModulus;
+            odd += value;
         if (position % 3 == 0)
-            sums.third = (sums.third + value) % SumModulus;
+            third += value;
     }
+    ChampionsSums sums;
+    sums.all = static_cast<int>(all % SumModulus);
+    sums.odd = static_cast<int>(odd % SumModulus);
+    sums.third = static_cast<int>(third % SumModulus);
     return sums;
 }
 

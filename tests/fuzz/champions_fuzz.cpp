@@ -16,7 +16,13 @@
 
 namespace {
 
-constexpr std::size_t MaxStretched = std::size_t(1) << 24;
+// Replayed, a little above the 8.4 MiB at which 32-bit sums of 0xFF bytes overflow. Under the
+// fuzzer, whose instrumentation makes each megabyte cost a good part of a second, much less.
+#ifdef ZENTIRO_FUZZING
+constexpr std::size_t MaxStretched = std::size_t(64) << 10;
+#else
+constexpr std::size_t MaxStretched = std::size_t(10) << 20;
+#endif
 
 std::string Stretched(std::string_view input) {
     const std::size_t count = static_cast<unsigned char>(input[2]) |
@@ -27,10 +33,12 @@ std::string Stretched(std::string_view input) {
     const std::string_view line = rest.substr(0, lineEnd);
     std::string bytes;
     if (!line.empty()) {
-        const std::size_t repeats = std::min(count, MaxStretched / line.size());
-        bytes.reserve(line.size() * repeats + rest.size());
-        for (std::size_t i = 0; i < repeats; ++i)
-            bytes.append(line);
+        // Doubling copies within reserved room: fast for millions of repeats.
+        const std::size_t total = line.size() * std::min(count, MaxStretched / line.size());
+        bytes.reserve(total + rest.size());
+        bytes.append(line.substr(0, total));
+        while (bytes.size() < total)
+            bytes.append(bytes.data(), std::min(bytes.size(), total - bytes.size()));
     }
     bytes.append(rest.substr(lineEnd));
     return bytes;
@@ -100,11 +108,18 @@ void ReadAsFile(const std::string& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const bool stretch = size >= 5 && input.substr(0, 2) == "*x";
-    const std::string bytes = stretch ? Stretched(input) : std::string(input);
+    if (stretch) {
+        // Only the sums see the size; one pass keeps these inputs quick enough to fuzz.
+        if (const auto lines = SplitChampionsLines(Stretched(input))) {
+            if (const auto sums = ChampionsChecksums(*lines))
+                CheckSums(*sums);
+        }
+        return 0;
+    }
+    const std::string bytes(input);
     if (const auto lines = SplitChampionsLines(bytes))
         CheckLines(*lines);
     CheckRow(input);
-    if (!stretch)
-        ReadAsFile(bytes);
+    ReadAsFile(bytes);
     return 0;
 }
