@@ -14,16 +14,24 @@
 
 #include <QCoreApplication>
 
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
 [[noreturn]] void WriteRounds(long long first) {
+    // Dies with the program that forked it; and never runs on for long if nobody kills it.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    const auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     for (long long n = first;; ++n) {
+        if (std::chrono::steady_clock::now() > stop)
+            std::_Exit(3);
         if (!WriteSettingsFile(ProgramFolder() + SettingsFileName, written::SettingsOf(n),
                                written::LanguageOf(n)))
             std::_Exit(1);
@@ -49,6 +57,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: crash_writer PROGRAM_FOLDER < first rounds\n");
         return 2;
     }
+    // Gone with the test that started it, even when that one is killed.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() == 1)
+        return 1;
     SetProgramFolder(QString::fromLocal8Bit(argv[1]));
     Modal::SetScripted(true);
     long long first = 0;
