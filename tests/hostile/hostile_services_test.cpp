@@ -129,6 +129,14 @@ struct Program {
                                QString::fromStdString(target.httpBase + "/photos/"));
         state.Club.ClubUser.Nick = "Tester";
     }
+
+    // Every service address is on the hostile server: no request goes anywhere else.
+    bool Aimed(const Target& target) const {
+        const QString base = QString::fromStdString(target.httpBase + '/');
+        return session->ClubAddress().startsWith(base) && session->StatAddress().startsWith(base) &&
+               session->WorldTopTenAddress().startsWith(base) &&
+               session->PhotoAddress().startsWith(base);
+    }
 };
 
 // A request of the program; true when it reports success.
@@ -297,6 +305,7 @@ bool Applies(Hostile mode, const Request& request) {
 struct Case {
     Hostile mode;
     const Request* request;
+    bool aimed = false;
     bool succeeded = false;
     int elapsedMs = 0;
 };
@@ -338,17 +347,25 @@ protected:
 
     // Runs every case on a thread of its own and waits for all.
     void RunAll(std::vector<Case>& cases, const std::map<Hostile, Target>& targets) {
+        // The programs start one after the other: hundreds of start-up path lists at once
+        // would only test the setup server.
+        std::vector<std::unique_ptr<Program>> programs;
+        for (Case& c : cases) {
+            programs.push_back(std::make_unique<Program>(targets.at(c.mode)));
+            c.aimed = programs.back()->Aimed(targets.at(c.mode));
+        }
         std::vector<std::thread> threads;
-        for (Case& c : cases)
-            threads.emplace_back([&c, &targets] {
-                const Target& target = targets.at(c.mode);
-                Program program(target);
+        for (size_t i = 0; i < cases.size(); ++i) {
+            if (!cases[i].aimed)
+                continue;
+            threads.emplace_back([&c = cases[i], &program = *programs[i], &targets] {
                 const auto start = Clock::now();
-                c.succeeded = c.request->run(program, target);
+                c.succeeded = c.request->run(program, targets.at(c.mode));
                 c.elapsedMs =
                     int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start)
                             .count());
             });
+        }
         for (std::thread& t : threads)
             t.join();
     }
@@ -405,6 +422,7 @@ TEST_F(HostileServicesTest, EveryRequestFailsInTimeAndNothingPilesUp) {
         const bool ftp = std::string(c.request->name) == "PhotoUpload";
         const Hostile mode = ftp ? ftpModeOf[c.mode] : c.mode;
         const int limit = LimitFor(mode, c.request->limits);
+        EXPECT_TRUE(c.aimed) << Label(c);
         EXPECT_FALSE(c.succeeded) << Label(c);
         EXPECT_LE(c.elapsedMs, limit + SlackMs) << Label(c);
         slowest = std::max(slowest, c.elapsedMs);
@@ -429,8 +447,10 @@ TEST_F(HostileServicesTest, TheSameRequestsSucceedWithAProperServer) {
     }
     ASSERT_EQ(cases.size(), 6u);
     RunAll(cases, targets);
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        EXPECT_TRUE(c.aimed) << Label(c);
         EXPECT_TRUE(c.succeeded) << Label(c);
+    }
 }
 
 } // namespace
