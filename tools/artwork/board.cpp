@@ -273,18 +273,6 @@ void MakeEmblems() {
     SavePng("Icon48", EmblemImage(48));
     for (int size : {16, 32, 48, 64, 128, 256})
         SavePngFile(QString("resources/icons/zentiro-%1.png").arg(size), EmblemImage(size));
-    WriteTextFile("resources/zentiro.desktop", "[Desktop Entry]\n"
-                                               "Type=Application\n"
-                                               "Name=Zentiro\n"
-                                               "Name[ru]=Зентиро\n"
-                                               "GenericName=Puzzle game\n"
-                                               "GenericName[ru]=Игра-головоломка\n"
-                                               "Comment=Slide numbered pieces into runs\n"
-                                               "Comment[ru]=Собирайте ряды из фишек с числами\n"
-                                               "Exec=zentiro\n"
-                                               "Icon=zentiro\n"
-                                               "Terminal=false\n"
-                                               "Categories=Game;LogicGame;\n");
 }
 
 } // namespace
