@@ -151,8 +151,8 @@ void TForm1::CreateControls() {
 void TForm1::FormCreate() {
     for (GameButton* button : {button1_, button2_, button3_, button4_})
         SetButtonFont(button);
-    MainBackground();
-    DialogBackground();
+    // The backgrounds are decoded when first drawn: neither shows before the intro is
+    // clicked or a dialog opens.
     introShown_ = false;
     program_.IntroShown = false;
     closing_ = false;

@@ -54,11 +54,6 @@ QString QuotedProductName() {
 SidePanel::SidePanel(const SidePanelControls& controls, ProgramState& program,
                      ServiceSession& session, const GameState* game, QObject* parent)
     : QObject(parent), c_(controls), program_(program), session_(session), game_(game) {
-    if (c_.RxGIFAn1 && !c_.RxGIFAn1->HasAnimation())
-        c_.RxGIFAn1->LoadFromResource(QStringLiteral("Man"));
-    if (c_.RxGIFAn2 && !c_.RxGIFAn2->HasAnimation())
-        c_.RxGIFAn2->LoadFromResource(QStringLiteral("Woman"));
-
     const std::pair<PictureBox*, void (SidePanel::*)()> handlers[] = {
         {c_.ImageWT, &SidePanel::ImageWTClick}, {c_.ImageAn, &SidePanel::ImageAnClick},
         {c_.ImageGP, &SidePanel::ImageGPClick}, {c_.ImageSt, &SidePanel::ImageStClick},
@@ -92,6 +87,9 @@ void SidePanel::ShowChampionScroll(bool playerIsMale, const QString& name,
     if (c_.RxGIFAn1 && c_.RxGIFAn2) {
         GifPlayer* shown = playerIsMale ? c_.RxGIFAn1 : c_.RxGIFAn2;
         GifPlayer* hidden = playerIsMale ? c_.RxGIFAn2 : c_.RxGIFAn1;
+        // Each figure is decoded when it is first shown, not while the intro is up.
+        if (!shown->HasAnimation())
+            shown->LoadFromResource(playerIsMale ? QStringLiteral("Man") : QStringLiteral("Woman"));
         hidden->hide();
         hidden->Stop();
         shown->show();

@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QResource>
 #include <QStringList>
 
 #include <algorithm>
@@ -34,9 +35,11 @@ void RegisterFonts() {
         return;
     done = true;
 
+    // For a file stored uncompressed (rcc leaves fonts so) the data points into the program's
+    // image: the fonts are not copied, and only the parts read become resident.
     QDirIterator it(QStringLiteral(":/res/fonts"), QDir::Files);
     while (it.hasNext())
-        QFontDatabase::addApplicationFont(it.next());
+        QFontDatabase::addApplicationFontFromData(QResource(it.next()).uncompressedData());
 
     // A look-alike that is neither embedded nor installed is simply not mapped: Qt's own
     // fallback then picks a font, which is better than failing.
