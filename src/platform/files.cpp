@@ -60,9 +60,11 @@ QString TempPrefix(const QString& fileName) {
 
 void RemoveOrphanedTemps(const QDir& folder, const QString& fileName) {
     const QString prefix = TempPrefix(fileName);
-    const QStringList names =
-        folder.entryList({prefix + QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
+    // A plain listing: a name filter would build a regular expression at every start.
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden);
     for (const QString& name : names) {
+        if (!name.startsWith(prefix) || !name.endsWith(QStringLiteral(".part")))
+            continue;
         const QString rest = name.mid(prefix.size());
         bool number = false;
         const qint64 pid = rest.left(rest.indexOf(QLatin1Char('-'))).toLongLong(&number);
