@@ -14,8 +14,6 @@
 namespace zentiro::test {
 namespace {
 
-using Fields = std::vector<std::pair<std::string, std::string>>;
-
 constexpr int kMembers = 4;
 constexpr std::int64_t kStartBalance = 1000;
 
@@ -23,32 +21,6 @@ std::string Nick(int i) {
     std::string nick = "Killed";
     nick += std::to_string(i);
     return nick;
-}
-
-Fields Account(const std::string& nick) {
-    return {{"nick", nick},        {"pw", "secret1"}, {"city", "Kazan"},   {"country1", "Russia"},
-            {"country2", "1-001"}, {"sex", "M"},      {"email", "a@b.ru"}, {"dater", "15.12.2026"},
-            {"R01", "xxx"},        {"R02", "xxx"},    {"R03", "xxx"},      {"R04", "0"},
-            {"R05", "0"},          {"R06", "0"}};
-}
-
-Fields Entry(const std::string& nick, int score) {
-    return {{"gid", "28"},
-            {"nick", nick},
-            {"city", "Kazan"},
-            {"country", "1-001"},
-            {"score", std::to_string(score)},
-            {"R7", "M"},
-            {"R8", "2.2"},
-            {"R9", "#"},
-            {"R10", "#*"}};
-}
-
-std::string Add(GameClient& client, const std::string& nick, int amount) {
-    return client
-        .PostRawText("/club",
-                     {{"nick", nick}, {"labelzarnsave", "0"}, {"R04", std::to_string(amount)}})
-        .body;
 }
 
 // Every invariant that a half-written transaction would break, read from the database itself.
@@ -97,7 +69,8 @@ TEST_P(KillTest, KilledMidBurstLeavesNoTransferOrEntryHalfWritten) {
     ServerProcess server;
     ASSERT_TRUE(server.Start(store_->ServerArgs())) << server.Errors();
     for (int i = 0; i < kMembers; ++i)
-        ASSERT_EQ(GameClient(server.Port()).PostRawText("/club", Account(Nick(i))).body, "ok");
+        ASSERT_EQ(GameClient(server.Port()).PostRawText("/club", AccountFields(Nick(i), "M")).body,
+                  "ok");
     {
         Services admin(store_->Options());
         for (int i = 0; i < kMembers; ++i)
@@ -131,9 +104,9 @@ TEST_P(KillTest, KilledMidBurstLeavesNoTransferOrEntryHalfWritten) {
                 GameClient client = sessions[t];
                 for (int i = 0; !stop; ++i) {
                     const int amount = 1 + (i * 7 + t) % 30;
-                    if (Add(client, Nick((t + 1) % kMembers), amount) == "ok") {
+                    if (AddZarns(client, Nick((t + 1) % kMembers), amount) == "ok") {
                         ++transfers;
-                        Add(client, Nick(t), -amount);
+                        AddZarns(client, Nick(t), -amount);
                     }
                 }
             });
@@ -144,13 +117,13 @@ TEST_P(KillTest, KilledMidBurstLeavesNoTransferOrEntryHalfWritten) {
                 GameClient client = sessions[t];
                 for (int i = 0; !stop; ++i) {
                     const std::string answer =
-                        client.PostRawText("/wtt", Entry(Nick(t), 5000 - i * 3 - t)).body;
+                        client.PostRawText("/wtt", EntryFields(Nick(t), 5000 - i * 3 - t)).body;
                     const auto place = AnswerLastNumber(answer);
                     if (!place)
                         continue;
                     ++entered;
                     if (*place >= 1 && *place <= 10)
-                        Add(client, Nick(t), *place == 1 ? 25 : 10);
+                        AddZarns(client, Nick(t), *place == 1 ? 25 : 10);
                 }
             });
         }

@@ -206,4 +206,31 @@ void ServerTest::PlayRatedGame(const std::string& nick, int score, const std::st
               "ok");
 }
 
+Fields AccountFields(const std::string& nick, const std::string& sex) {
+    return {{"nick", nick},        {"pw", "secret1"}, {"city", "Kazan"},   {"country1", "Russia"},
+            {"country2", "1-001"}, {"sex", sex},      {"email", "a@b.ru"}, {"dater", "15.12.2026"},
+            {"R01", "xxx"},        {"R02", "xxx"},    {"R03", "xxx"},      {"R04", "0"},
+            {"R05", "0"},          {"R06", "0"}};
+}
+
+Fields EntryFields(const std::string& nick, int score, const std::string& gid,
+                   const std::string& sex) {
+    return {{"gid", gid},
+            {"nick", nick},
+            {"city", "Kazan"},
+            {"country", "1-001"},
+            {"score", std::to_string(score)},
+            {"R7", sex},
+            {"R8", "2.2"},
+            {"R9", "#"},
+            {"R10", "#*"}};
+}
+
+std::string AddZarns(GameClient& client, const std::string& nick, int amount) {
+    return client
+        .PostRawText("/club",
+                     {{"nick", nick}, {"labelzarnsave", "0"}, {"R04", std::to_string(amount)}})
+        .body;
+}
+
 } // namespace zentiro::test

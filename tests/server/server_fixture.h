@@ -84,6 +84,15 @@ inline constexpr const char* kNoPostgres =
 // Sum of a whole-number query over the store, read directly from its database.
 std::int64_t QueryNumber(const std::string& location, const char* sql);
 
+using Fields = std::vector<std::pair<std::string, std::string>>;
+// A new member's account as the game's account window sends it.
+Fields AccountFields(const std::string& nick, const std::string& sex = "W");
+// A World Top Ten entry as the game's entry window sends it.
+Fields EntryFields(const std::string& nick, int score, const std::string& gid = "28",
+                   const std::string& sex = "M");
+// A Zarns booking for nick through the client's session; the server's answer.
+std::string AddZarns(GameClient& client, const std::string& nick, int amount);
+
 class ServerTest : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override;

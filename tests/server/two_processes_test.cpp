@@ -13,34 +13,6 @@
 namespace zentiro::test {
 namespace {
 
-using Fields = std::vector<std::pair<std::string, std::string>>;
-
-Fields Account(const std::string& nick) {
-    return {{"nick", nick},        {"pw", "secret1"}, {"city", "Kazan"},   {"country1", "Russia"},
-            {"country2", "1-001"}, {"sex", "W"},      {"email", "a@b.ru"}, {"dater", "15.12.2026"},
-            {"R01", "xxx"},        {"R02", "xxx"},    {"R03", "xxx"},      {"R04", "0"},
-            {"R05", "0"},          {"R06", "0"}};
-}
-
-Fields Entry(const std::string& nick, int score) {
-    return {{"gid", "28"},
-            {"nick", nick},
-            {"city", "Kazan"},
-            {"country", "1-001"},
-            {"score", std::to_string(score)},
-            {"R7", "W"},
-            {"R8", "2.2"},
-            {"R9", "#"},
-            {"R10", "#*"}};
-}
-
-std::string Add(GameClient& client, const std::string& nick, int amount) {
-    return client
-        .PostRawText("/club",
-                     {{"nick", nick}, {"labelzarnsave", "0"}, {"R04", std::to_string(amount)}})
-        .body;
-}
-
 // The same client's cookie, sent to the other process.
 GameClient Through(const GameClient& client, int port) {
     GameClient moved = client;
@@ -58,7 +30,8 @@ protected:
         ASSERT_TRUE(first_.Start(store_->ServerArgs())) << first_.Errors();
         ASSERT_TRUE(second_.Start(store_->ServerArgs())) << second_.Errors();
         for (const char* nick : {"Ada", "Bea", "Cleo"})
-            ASSERT_EQ(GameClient(first_.Port()).PostRawText("/club", Account(nick)).body, "ok");
+            ASSERT_EQ(GameClient(first_.Port()).PostRawText("/club", AccountFields(nick)).body,
+                      "ok");
         Services admin(store_->Options());
         for (const char* nick : {"Ada", "Bea", "Cleo"})
             ASSERT_EQ(admin.AdminCredit(nick, 100), 100);
@@ -82,25 +55,26 @@ TEST_F(TwoProcessesTest, SessionsPrizesAndEntriesAreShared) {
     // The login made through the first is honoured by the second.
     EXPECT_EQ(adaThere.PostFieldList("/club", {"nick=Ada", "labelzarnread=0"}).body, "$100$");
     // A transfer through one, its confirming debit through the other.
-    EXPECT_EQ(Add(ada, "Bea", 30), "ok");
-    EXPECT_EQ(Add(adaThere, "Ada", -30), "ok");
-    EXPECT_EQ(Add(ada, "Ada", -30), "no");
+    EXPECT_EQ(AddZarns(ada, "Bea", 30), "ok");
+    EXPECT_EQ(AddZarns(adaThere, "Ada", -30), "ok");
+    EXPECT_EQ(AddZarns(ada, "Ada", -30), "no");
     EXPECT_EQ(ada.PostFieldList("/club", {"nick=Ada", "labelzarnread=0"}).body, "$70$");
     EXPECT_EQ(adaThere.PostFieldList("/club", {"nick=Ada", "labelzarnread=0"}).body, "$70$");
 
     // An entry made through one is read through the other, at once.
     GameClient reader(second_.Port());
     EXPECT_EQ(reader.PostFieldList("/wtt", {"gid=28"}).body, "");
-    EXPECT_EQ(ada.PostRawText("/wtt", Entry("Ada", 1520)).body, "$1$");
+    EXPECT_EQ(ada.PostRawText("/wtt", EntryFields("Ada", 1520, "28", "W")).body, "$1$");
     EXPECT_EQ(reader.PostFieldList("/wtt", {"gid=28"}).body,
               "$1 28 1520 Ada 1-001 Kazan W 2.2 # #*");
     EXPECT_EQ(reader.PostFieldList("/wtt", {"rgid=28"}).body, "$1$");
-    EXPECT_EQ(adaThere.PostRawText("/wtt", Entry("Ada", 1520)).body, "$2$"); // tie: later
+    EXPECT_EQ(adaThere.PostRawText("/wtt", EntryFields("Ada", 1520, "28", "W")).body,
+              "$2$"); // tie: later
 
     // Its prize is claimed through the other, once.
-    EXPECT_EQ(Add(adaThere, "Ada", 25), "ok");
-    EXPECT_EQ(Add(ada, "Ada", 25), "no");
-    EXPECT_EQ(Add(ada, "Ada", 10), "ok"); // the second entry, place 2
+    EXPECT_EQ(AddZarns(adaThere, "Ada", 25), "ok");
+    EXPECT_EQ(AddZarns(ada, "Ada", 25), "no");
+    EXPECT_EQ(AddZarns(ada, "Ada", 10), "ok"); // the second entry, place 2
     EXPECT_EQ(ada.PostFieldList("/club", {"nick=Ada", "labelzarnread=0"}).body, "$105$");
 
     // Rated games and the club's top ten.
@@ -138,9 +112,9 @@ TEST_F(TwoProcessesTest, ConcurrentTransfersThroughBothKeepTheTotal) {
                 GameClient& client = (i + t) % 2 ? one : two;
                 GameClient& confirm = (i + t) % 3 ? two : one;
                 const int amount = 1 + (i * 7 + t) % 45;
-                if (Add(client, other, amount) == "ok") {
+                if (AddZarns(client, other, amount) == "ok") {
                     ++accepted;
-                    EXPECT_EQ(Add(confirm, nicks[self], -amount), "ok");
+                    EXPECT_EQ(AddZarns(confirm, nicks[self], -amount), "ok");
                 }
             }
         });

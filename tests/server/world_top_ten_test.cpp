@@ -3,20 +3,6 @@
 namespace zentiro::test {
 namespace {
 
-using Fields = std::vector<std::pair<std::string, std::string>>;
-
-Fields Entry(const std::string& nick, int score, const std::string& gid = "28") {
-    return {{"gid", gid},
-            {"nick", nick},
-            {"city", "Kazan"},
-            {"country", "1-001"},
-            {"score", std::to_string(score)},
-            {"R7", "M"},
-            {"R8", "2.2"},
-            {"R9", "#"},
-            {"R10", "#*"}};
-}
-
 Fields With(Fields fields, const std::string& name, const std::string& value) {
     for (auto& [n, v] : fields) {
         if (n == name)
@@ -32,11 +18,12 @@ TEST_P(WorldTopTenTest, EntriesRankedWithTiesEarlierFirst) {
     EXPECT_EQ(client.PostFieldList("/wtt", {"gid=28"}).body, "");
     EXPECT_EQ(client.PostFieldList("/wtt", {"rgid=28"}).body, "$0$");
 
-    EXPECT_EQ(client.PostRawText("/wtt", Entry("Bob", 1520)).body, "$1$");
-    EXPECT_EQ(client.PostRawText("/wtt", Entry("Ann", 2000)).body, "$1$");
-    EXPECT_EQ(client.PostRawText("/wtt", Entry("Cid", 1520)).body, "$3$"); // tie: after Bob
-    EXPECT_EQ(client.PostRawText("/wtt", Entry("Dee", 100)).body, "$4$");
-    EXPECT_EQ(client.PostRawText("/wtt", With(Entry("\xC8\xE2", 150), "R7", "W")).body, "$4$");
+    EXPECT_EQ(client.PostRawText("/wtt", EntryFields("Bob", 1520)).body, "$1$");
+    EXPECT_EQ(client.PostRawText("/wtt", EntryFields("Ann", 2000)).body, "$1$");
+    EXPECT_EQ(client.PostRawText("/wtt", EntryFields("Cid", 1520)).body, "$3$"); // tie: after Bob
+    EXPECT_EQ(client.PostRawText("/wtt", EntryFields("Dee", 100)).body, "$4$");
+    EXPECT_EQ(client.PostRawText("/wtt", With(EntryFields("\xC8\xE2", 150), "R7", "W")).body,
+              "$4$");
 
     EXPECT_EQ(client.PostFieldList("/wtt", {"gid=28"}).body,
               "$1 28 2000 Ann 1-001 Kazan M 2.2 # #*"
@@ -51,7 +38,7 @@ TEST_P(WorldTopTenTest, EntriesRankedWithTiesEarlierFirst) {
 TEST_P(WorldTopTenTest, TenRowsAtMost) {
     GameClient client = NewClient();
     for (int i = 0; i < 12; ++i)
-        ASSERT_EQ(client.PostRawText("/wtt", Entry("Player", 100 + i, "128")).body, "$1$");
+        ASSERT_EQ(client.PostRawText("/wtt", EntryFields("Player", 100 + i, "128")).body, "$1$");
     const std::string rows = client.PostFieldList("/wtt", {"gid=128"}).body;
     EXPECT_EQ(std::count(rows.begin(), rows.end(), '*'), 10);
     EXPECT_EQ(rows.rfind("$10 128 102 ", std::string::npos) != std::string::npos, true);
@@ -61,17 +48,17 @@ TEST_P(WorldTopTenTest, TenRowsAtMost) {
 TEST_P(WorldTopTenTest, RefusedEntriesAreNotStored) {
     GameClient client = NewClient();
     const Fields refused[] = {
-        With(Entry("Bob", 100), "nick", "Bo b"),
-        With(Entry("Bob", 100), "nick", "Bo$b"),
-        With(Entry("Bob", 100), "nick", "B"),
-        With(Entry("Bob", 100), "city", "Very long city name"),
-        With(Entry("Bob", 100), "city", "Ka*an"),
-        With(Entry("Bob", 100), "country", "9-001"),
-        With(Entry("Bob", 100), "score", "-5"),
-        With(Entry("Bob", 100), "score", "12a"),
-        With(Entry("Bob", 100), "R7", "X"),
-        With(Entry("Bob", 100), "R9", "a b"),
-        With(Entry("Bob", 100), "gid", "0"),
+        With(EntryFields("Bob", 100), "nick", "Bo b"),
+        With(EntryFields("Bob", 100), "nick", "Bo$b"),
+        With(EntryFields("Bob", 100), "nick", "B"),
+        With(EntryFields("Bob", 100), "city", "Very long city name"),
+        With(EntryFields("Bob", 100), "city", "Ka*an"),
+        With(EntryFields("Bob", 100), "country", "9-001"),
+        With(EntryFields("Bob", 100), "score", "-5"),
+        With(EntryFields("Bob", 100), "score", "12a"),
+        With(EntryFields("Bob", 100), "R7", "X"),
+        With(EntryFields("Bob", 100), "R9", "a b"),
+        With(EntryFields("Bob", 100), "gid", "0"),
     };
     for (const Fields& fields : refused)
         EXPECT_EQ(client.PostRawText("/wtt", fields).body, "no") << fields[1].second;

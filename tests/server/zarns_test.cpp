@@ -19,13 +19,6 @@ protected:
         ASSERT_EQ(Service().AdminCredit("Payer", 100), 100);
     }
 
-    static std::string Add(GameClient& client, const std::string& nick, int amount) {
-        return client
-            .PostRawText("/club",
-                         {{"nick", nick}, {"labelzarnsave", "0"}, {"R04", std::to_string(amount)}})
-            .body;
-    }
-
     static std::string EnterWorldTopTen(GameClient& client, int score) {
         return client
             .PostRawText("/wtt", {{"gid", "28"},
@@ -45,25 +38,25 @@ TEST_P(ZarnsTest, TransferMovesTheAmountOnceAndTheDebitConfirmsIt) {
     GameClient payer = LoggedIn("Payer");
     EXPECT_EQ(payer.PostFieldList("/club", {"nick=Payer", "labelzarnread=0"}).body, "$100$");
     // The game's transfer: credit the recipient, then debit itself, then read.
-    EXPECT_EQ(Add(payer, "Payee", 30), "ok");
-    EXPECT_EQ(Add(payer, "Payer", -30), "ok");
+    EXPECT_EQ(AddZarns(payer, "Payee", 30), "ok");
+    EXPECT_EQ(AddZarns(payer, "Payer", -30), "ok");
     EXPECT_EQ(payer.PostFieldList("/club", {"nick=Payer", "labelzarnread=0"}).body, "$70$");
     EXPECT_EQ(Balance("Payee"), 30);
     // A second debit has no transfer left to confirm.
-    EXPECT_EQ(Add(payer, "Payer", -30), "no");
+    EXPECT_EQ(AddZarns(payer, "Payer", -30), "no");
     EXPECT_EQ(Balance("Payer"), 70);
 }
 
 TEST_P(ZarnsTest, RefusedChanges) {
     GameClient payer = LoggedIn("Payer");
     GameClient stranger = NewClient();
-    EXPECT_EQ(Add(stranger, "Payee", 10), "no"); // no session
-    EXPECT_EQ(Add(payer, "Payee", -10), "no");   // debit of another member
-    EXPECT_EQ(Add(payer, "Payee", 101), "no");   // no cover
-    EXPECT_EQ(Add(payer, "Nobody", 10), "no");   // no such member
-    EXPECT_EQ(Add(payer, "Payee", 0), "no");     // empty transfer
-    EXPECT_EQ(Add(payer, "Payer", 25), "no");    // prize without an entry
-    EXPECT_EQ(Add(payer, "Payer", -5), "no");    // debit that confirms nothing
+    EXPECT_EQ(AddZarns(stranger, "Payee", 10), "no"); // no session
+    EXPECT_EQ(AddZarns(payer, "Payee", -10), "no");   // debit of another member
+    EXPECT_EQ(AddZarns(payer, "Payee", 101), "no");   // no cover
+    EXPECT_EQ(AddZarns(payer, "Nobody", 10), "no");   // no such member
+    EXPECT_EQ(AddZarns(payer, "Payee", 0), "no");     // empty transfer
+    EXPECT_EQ(AddZarns(payer, "Payer", 25), "no");    // prize without an entry
+    EXPECT_EQ(AddZarns(payer, "Payer", -5), "no");    // debit that confirms nothing
     EXPECT_EQ(payer.PostFieldList("/club", {"nick=Payee", "labelzarnread=0"}).body, "no");
     EXPECT_EQ(Balance("Payer"), 100);
     EXPECT_EQ(Balance("Payee"), 0);
@@ -74,21 +67,21 @@ TEST_P(ZarnsTest, PrizeNeedsAnUnrewardedEntryOfTheSession) {
     // An entry of another session (here none) earns nothing for this one.
     ASSERT_EQ(EnterWorldTopTen(other, 900), "$1$");
     GameClient payer = LoggedIn("Payer");
-    EXPECT_EQ(Add(payer, "Payer", 25), "no");
+    EXPECT_EQ(AddZarns(payer, "Payer", 25), "no");
 
     ASSERT_EQ(EnterWorldTopTen(payer, 1000), "$1$");
-    EXPECT_EQ(Add(payer, "Payer", 10), "no"); // place 1 earns 25
-    EXPECT_EQ(Add(payer, "Payer", 25), "ok");
-    EXPECT_EQ(Add(payer, "Payer", 25), "no"); // once per entry
+    EXPECT_EQ(AddZarns(payer, "Payer", 10), "no"); // place 1 earns 25
+    EXPECT_EQ(AddZarns(payer, "Payer", 25), "ok");
+    EXPECT_EQ(AddZarns(payer, "Payer", 25), "no"); // once per entry
     ASSERT_EQ(EnterWorldTopTen(payer, 950), "$2$");
-    EXPECT_EQ(Add(payer, "Payer", 25), "no");
-    EXPECT_EQ(Add(payer, "Payer", 10), "ok");
+    EXPECT_EQ(AddZarns(payer, "Payer", 25), "no");
+    EXPECT_EQ(AddZarns(payer, "Payer", 10), "ok");
     EXPECT_EQ(Balance("Payer"), 135);
 
     for (int i = 0; i < 10; ++i)
         EnterWorldTopTen(other, 2000);
     ASSERT_EQ(EnterWorldTopTen(payer, 100), "$14$");
-    EXPECT_EQ(Add(payer, "Payer", 10), "no"); // outside the ten
+    EXPECT_EQ(AddZarns(payer, "Payer", 10), "no"); // outside the ten
 }
 
 TEST_P(ZarnsTest, ConcurrentTransfersConserveTheTotal) {
@@ -110,9 +103,9 @@ TEST_P(ZarnsTest, ConcurrentTransfersConserveTheTotal) {
             const std::string& other = nicks[(t + 1 + t / 3) % nicks.size()];
             for (int i = 0; i < kPerThread; ++i) {
                 const int amount = 1 + (i * 7 + static_cast<int>(t)) % 45;
-                if (Add(client, other, amount) == "ok") {
+                if (AddZarns(client, other, amount) == "ok") {
                     ++accepted;
-                    Add(client, self, -amount);
+                    AddZarns(client, self, -amount);
                 }
             }
         });
