@@ -305,6 +305,7 @@ Reply Services::SaveInfo(const FormFields& f) {
             .Bind(2, joined)
             .Run();
     });
+    Changed(DataDomain::Profiles);
     return {"ok", {}};
 }
 
@@ -354,6 +355,8 @@ Reply Services::CreateAccount(const FormFields& f) {
             .Run();
         return true;
     });
+    if (created)
+        Changed(DataDomain::Members);
     return {created ? "ok" : "is", {}};
 }
 
@@ -518,8 +521,10 @@ Reply Services::SaveGameRecord(const FormFields& f) {
             .Run();
         return true;
     });
-    if (saved)
+    if (saved) {
         Invalidate(topTens_);
+        Changed(DataDomain::Ratings);
+    }
     return {saved ? "ok" : kRefusal, {}};
 }
 

@@ -333,9 +333,12 @@ struct HttpLoop::Impl {
             out.append(value);
             out.append("\r\n");
         }
-        out.append("Content-Length: ");
-        out.append(std::to_string(response.body.size()));
-        out.append("\r\n");
+        // A 304 stands for the body the client has; its length would be that body's.
+        if (response.status != 304) {
+            out.append("Content-Length: ");
+            out.append(std::to_string(response.body.size()));
+            out.append("\r\n");
+        }
         if (keepAlive) {
             out.append("Connection: keep-alive\r\nKeep-Alive: timeout=");
             out.append(std::to_string(std::max<long long>(options.headTimeout.count() / 1000, 1)));

@@ -1,6 +1,7 @@
 #include "http_server.h"
 
 #include "services.h"
+#include "web_pages.h"
 
 #include <iostream>
 #include <string_view>
@@ -49,7 +50,7 @@ bool IsInfoPath(std::string_view path) {
             (path.size() == root.size() || path[root.size()] == '/'))
             return true;
     }
-    return path == "/";
+    return false;
 }
 
 // "/photos/NICK.jpg" with a non-empty nick and no further folder.
@@ -63,7 +64,7 @@ std::string_view PhotoNick(std::string_view path) {
     return nick.find('/') == std::string_view::npos ? nick : std::string_view();
 }
 
-HttpResponse Route(Services& services, const HttpRequest& request) {
+HttpResponse Route(Services& services, WebPages& web, const HttpRequest& request) {
     const std::string_view path = request.path;
     if (request.method == "POST") {
         const std::string_view cookie = request.Header("Cookie");
@@ -80,6 +81,8 @@ HttpResponse Route(Services& services, const HttpRequest& request) {
         response.status = 501;
         return response;
     }
+    if (auto page = web.Answer(request))
+        return std::move(*page);
     if (path == "/paths.txt") {
         auto text = services.PathList();
         return text ? Content(std::move(*text), "text/plain; charset=utf-8") : NotFound();
@@ -109,9 +112,10 @@ HttpServer::HttpServer(Services& services, int threads)
     : HttpServer(services, WithThreads(threads)) {}
 
 HttpServer::HttpServer(Services& services, HttpOptions options)
-    : loop_(std::move(options), [&services](const HttpRequest& request) {
+    : web_(std::make_unique<WebPages>(services)),
+      loop_(std::move(options), [&services, &web = *web_](const HttpRequest& request) {
           try {
-              return Route(services, request);
+              return Route(services, web, request);
           } catch (const std::exception& e) {
               // Never the request body: it may hold a password.
               std::cerr << "zentiro-server: request failed: " << e.what() << "\n";

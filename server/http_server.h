@@ -9,6 +9,7 @@
 namespace zentiro {
 
 class Services;
+class WebPages;
 
 class HttpServer {
 public:
@@ -28,6 +29,7 @@ public:
     void Stop();
 
 private:
+    std::unique_ptr<WebPages> web_;
     HttpLoop loop_;
 };
 

@@ -100,6 +100,7 @@ int Serve(const std::string& listen, const zentiro::ServiceOptions& options, int
               << "  statistics     " << base << "/stat\n"
               << "  photos         " << base << "/photos/NICK.jpg (folder "
               << services.PhotoFolder().string() << ")\n"
+              << "  web pages      " << base << "/web/\n"
               << "  database       " << services.Store().Describe() << "\n"
               << std::flush;
 

@@ -2,6 +2,7 @@
 // The reference services behind the HTTP routes: club, World Top Ten, statistics, path list
 // and photos. Bodies and answers are byte strings; answers are Windows-1251.
 
+#include "data_generations.h"
 #include "database.h"
 #include "form.h"
 #include "passwords.h"
@@ -39,6 +40,12 @@ public:
     explicit Services(ServiceOptions options);
 
     const Database& Store() const { return *db_; }
+    Database& Store() { return *db_; }
+
+    // Every write that changes what the public pages show reports its kind of data here; so
+    // may a notice that another process changed it.
+    void Changed(DataDomain domain) { generations_.Bump(domain); }
+    const DataGenerations& Generations() const { return generations_; }
 
     Reply Club(std::string_view body, std::string_view cookieHeader);
     Reply WorldTopTen(std::string_view body, std::string_view cookieHeader);
@@ -114,6 +121,7 @@ private:
     AnswerCache<std::string> topTens_;                  // by game prefix
     AnswerCache<std::int64_t> worldTopTens_;            // by game number
     AnswerCache<std::int64_t> balances_;                // by member id
+    DataGenerations generations_;
 };
 
 bool ValidJpegPhoto(std::string_view bytes);

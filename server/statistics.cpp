@@ -60,6 +60,7 @@ Reply Services::Statistics(std::string_view body) {
                 .Bind(2, gid)
                 .Run();
         });
+        Changed(DataDomain::Statistics);
         return {kWriteDone, {}};
     }
 
@@ -81,6 +82,7 @@ Reply Services::Statistics(std::string_view body) {
                 .Bind(3, gid)
                 .Run();
         });
+        Changed(DataDomain::Statistics);
         return {kWriteDone, {}};
     }
 
@@ -119,6 +121,7 @@ Reply Services::Statistics(std::string_view body) {
                 .Bind(13, gid)
                 .Run();
         });
+        Changed(DataDomain::Statistics);
         return {kWriteDone, {}};
     }
 

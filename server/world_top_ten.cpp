@@ -106,6 +106,7 @@ Reply Services::WorldTopTen(std::string_view body, std::string_view cookieHeader
             return higher + 1;
         });
         Invalidate(worldTopTens_);
+        Changed(DataDomain::WorldTopTen);
         return {Framed(Number(place)), {}};
     }
 

@@ -4,6 +4,7 @@
 #include "core/rating.h"
 
 #include <httplib.h>
+#include <jpeglib.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -177,6 +178,10 @@ std::int64_t ServerTest::Balance(const std::string& nick) {
 
 void ServerTest::PlayRatedGame(const std::string& nick, int score, const std::string& pw) {
     GameClient client = NewClient();
+    test::PlayRatedGame(client, nick, score, pw);
+}
+
+void PlayRatedGame(GameClient& client, const std::string& nick, int score, const std::string& pw) {
     auto read = [&] {
         const Answer answer =
             client.PostFieldList("/club", {"nick=" + nick, "pw=" + pw, "vextabest=0"});
@@ -231,6 +236,37 @@ std::string AddZarns(GameClient& client, const std::string& nick, int amount) {
         .PostRawText("/club",
                      {{"nick", nick}, {"labelzarnsave", "0"}, {"R04", std::to_string(amount)}})
         .body;
+}
+
+std::string EncodeJpeg(int width, int height) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            row[x * 3] = static_cast<unsigned char>(x);
+            row[x * 3 + 1] = static_cast<unsigned char>(y);
+            row[x * 3 + 2] = 128;
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::string bytes(reinterpret_cast<const char*>(buffer), size);
+    std::free(buffer);
+    return bytes;
 }
 
 } // namespace zentiro::test

@@ -92,6 +92,11 @@ Fields EntryFields(const std::string& nick, int score, const std::string& gid = 
                    const std::string& sex = "M");
 // A Zarns booking for nick through the client's session; the server's answer.
 std::string AddZarns(GameClient& client, const std::string& nick, int amount);
+// One rated game of the member, recorded the way the course of a game does: start, end.
+void PlayRatedGame(GameClient& client, const std::string& nick, int score,
+                   const std::string& pw = "secret1");
+// A baseline JPEG of that size, the form a member's photo takes.
+std::string EncodeJpeg(int width, int height);
 
 class ServerTest : public ::testing::TestWithParam<Backend> {
 protected:
@@ -99,6 +104,7 @@ protected:
     void TearDown() override;
 
     GameClient NewClient() const { return GameClient(port_); }
+    int Port() const { return port_; }
     Services& Service() { return *services_; }
     const std::filesystem::path& DataDir() const { return store_->DataDir(); }
     const TestStore& Store() const { return *store_; }

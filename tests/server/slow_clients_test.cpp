@@ -548,7 +548,7 @@ TEST(SlowClients, KeptAliveAndPipelinedRequestsAreAnsweredInOrder) {
     Wire wire(server.Port());
     // Three requests in one write: answers come back in the order asked.
     ASSERT_TRUE(wire.Send(Get("/paths.txt", "HTTP/1.1") + Post("/stat", "x", "HTTP/1.1") +
-                          Get("/", "HTTP/1.1")));
+                          Get("/site", "HTTP/1.1")));
     const RawAnswer paths = wire.Read(2s);
     const RawAnswer stat = wire.Read(2s);
     const RawAnswer info = wire.Read(2s);
@@ -572,7 +572,7 @@ TEST(SlowClients, KeptAliveAndPipelinedRequestsAreAnsweredInOrder) {
     // HEAD: the length of the page, no page.
     Wire head(server.Port());
     head.ExpectHeadOnly(true);
-    ASSERT_TRUE(head.Send("HEAD / HTTP/1.1\r\nConnection: close\r\n\r\n"));
+    ASSERT_TRUE(head.Send("HEAD /site HTTP/1.1\r\nConnection: close\r\n\r\n"));
     const RawAnswer headAnswer = head.Read(2s);
     EXPECT_EQ(headAnswer.status, 200);
     EXPECT_TRUE(headAnswer.body.empty());
