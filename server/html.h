@@ -111,9 +111,8 @@ inline constexpr WebWord BadRequest{"Bad request", "Неверный запро�
 inline constexpr WebWord BadRequestText{"This address cannot be read.",
                                         "Этот адрес невозможно прочитать."};
 inline constexpr WebWord BackHome{"To the main page", "На главную"};
-inline constexpr WebWord Footer{"Served by the club's own server; the game itself speaks to it "
-                                "too.",
-                                "Страницы отдаёт сервер клуба, с которым говорит и сама игра."};
+inline constexpr WebWord Footer{"The club's pages, served by the same server the game talks to.",
+                                "Страницы клуба отдаёт тот же сервер, с которым говорит игра."};
 } // namespace words
 
 } // namespace zentiro::web

@@ -962,6 +962,39 @@ struct WebPages::Impl {
         return svg + "</svg>\n";
     }
 
+    // The same counts as columns, small enough for a card of the main page.
+    static std::string MiniChart(const Counters& counters, Lang lang) {
+        std::int64_t most = 1;
+        for (const std::int64_t n : counters.ranges)
+            most = std::max(most, n);
+        constexpr int kColumn = 24, kBase = 80;
+        std::string svg = "<svg class=\"mini-chart\" viewBox=\"0 0 260 98\" role=\"img\" "
+                          "aria-label=\"" +
+                          Escape(words::ResultsByScore[lang], HtmlContext::Attribute) +
+                          "\">\n<defs><linearGradient id=\"mini-bar\" x1=\"0\" y1=\"0\" "
+                          "x2=\"0\" y2=\"1\"><stop offset=\"0\" stop-color=\"#6f96ff\"/><stop "
+                          "offset=\"1\" stop-color=\"#2258d4\"/></linearGradient></defs>\n";
+        for (int i = 0; i < 11; ++i) {
+            const std::int64_t n = counters.ranges[static_cast<std::size_t>(i)];
+            const int height = static_cast<int>(n * (kBase - 4) / most);
+            const std::string range =
+                i == 10 ? ">=1000" : std::to_string(i * 100) + "-" + std::to_string(i * 100 + 99);
+            svg += "<g><title>" + Escape(range, HtmlContext::Text) + ": " + Count(n, lang) + " " +
+                   Escape(words::GamesWord[lang], HtmlContext::Text) +
+                   "</title><rect class=\"slot\" x=\"" + std::to_string(kColumn * i) +
+                   "\" y=\"0\" width=\"" + std::to_string(kColumn - 4) + "\" height=\"" +
+                   std::to_string(kBase) + "\" rx=\"3\"/>";
+            if (height > 0)
+                svg += "<rect class=\"bar\" fill=\"url(#mini-bar)\" x=\"" +
+                       std::to_string(kColumn * i) + "\" y=\"" + std::to_string(kBase - height) +
+                       "\" width=\"" + std::to_string(kColumn - 4) + "\" height=\"" +
+                       std::to_string(height) + "\" rx=\"3\"/>";
+            svg += "</g>\n";
+        }
+        return svg + "<text class=\"axis\" x=\"0\" y=\"96\">0</text><text class=\"axis "
+                     "end\" x=\"260\" y=\"96\">&gt;=1000</text>\n</svg>\n";
+    }
+
     Page StatisticsPage(const Context& ctx) {
         Counters counters;
         {
@@ -996,6 +1029,14 @@ struct WebPages::Impl {
 
     // --- home ---
 
+    // The first three of a ranking, for the cards of the main page.
+    std::string Podium(const std::vector<std::string>& rows) const {
+        std::string html = "<ol class=\"podium\">\n";
+        for (const std::string& row : rows)
+            html += "<li>" + row + "</li>\n";
+        return html + "</ol>\n";
+    }
+
     Page HomePage(const Context& ctx) {
         struct EditionSummary {
             std::vector<WorldRow> rows;
@@ -1017,28 +1058,30 @@ struct WebPages::Impl {
         const Lang lang = ctx.lang;
         auto text = [&](const WebWord& word) { return Escape(word[lang], HtmlContext::Text); };
         std::string main = "<section class=\"intro\"><p>" + text(words::Intro) +
-                           "</p></section>\n"
-                           "<div class=\"cards\">\n";
+                           "</p></section>\n<div class=\"cards\">\n";
 
         main += "<section class=\"card scroll\">\n<h2>" + Image("Earth48.png", 48, 48, "") +
-                "<span>" + text(words::WorldTopTen) + "</span></h2>\n<ul class=\"leaders\">\n";
+                "<span>" + text(words::WorldTopTen) + "</span></h2>\n";
         for (std::size_t i = 0; i < std::size(kEditions); ++i) {
             const Edition& edition = kEditions[i];
-            main += "<li>" + Image(edition.icon, 32, 32, "") + "<div><a href=\"" +
+            main += "<h3>" + Image(edition.icon, 28, 28, "") + "<a href=\"" +
                     Link(ctx, "/web/wtt/" + std::to_string(edition.gid)) + "\">" +
-                    text(*edition.name) + "</a><br>";
-            if (editions[i].rows.empty()) {
-                main += "<span class=\"muted\">" + text(words::NoEntries) + "</span>";
-            } else {
-                const WorldRow& top = editions[i].rows.front();
-                main += text(words::Leader) + ": " + Flag(top.country) + " <strong>" +
-                        StoredHtml(top.nick, HtmlContext::Text) + "</strong> " +
-                        Count(top.score, lang);
+                    text(*edition.name) + "</a></h3>\n";
+            std::vector<std::string> rows;
+            for (const WorldRow& row : editions[i].rows) {
+                if (rows.size() == 3)
+                    break;
+                rows.push_back(
+                    Medal(static_cast<std::int64_t>(rows.size()) + 1) + Flag(row.country) +
+                    "<span class=\"who\">" + StoredHtml(row.nick, HtmlContext::Text) +
+                    "</span><span class=\"score\">" + Count(row.score, lang) + "</span>");
             }
-            main += "<br><span class=\"muted\">" + text(words::AllGames) + " " +
-                    Count(editions[i].count, lang) + "</span></div></li>\n";
+            main += rows.empty() ? "<p class=\"muted\">" + text(words::NoEntries) + "</p>\n"
+                                 : Podium(rows);
+            main += "<p class=\"muted\">" + text(words::AllGames) + " " +
+                    Count(editions[i].count, lang) + "</p>\n";
         }
-        main += "</ul>\n<p><a class=\"more\" href=\"" + Link(ctx, "/web/wtt/28") + "\">" +
+        main += "<p class=\"go\"><a class=\"more\" href=\"" + Link(ctx, "/web/wtt/28") + "\">" +
                 text(words::OpenTable) + "</a></p>\n</section>\n";
 
         main += "<section class=\"card scroll\">\n<h2>" + Image("Account48.png", 48, 48, "") +
@@ -1046,15 +1089,21 @@ struct WebPages::Impl {
         if (club.empty()) {
             main += "<p class=\"muted\">" + text(words::NoRatedGames) + "</p>\n";
         } else {
-            const ClubRow& chairman = club.front();
-            main += "<p>" + text(words::TheChairman) + ":<br>" + Flag(chairman.country) +
-                    " <a href=\"" + Link(ctx, MemberPath(chairman.nick)) + "\"><strong>" +
-                    StoredHtml(chairman.nick, HtmlContext::Text) + "</strong></a>, " +
-                    StoredHtml(chairman.city, HtmlContext::Text) + "<br>" + text(words::Rating) +
-                    " " + RatingText(chairman.rating, lang) + "</p>\n";
+            main += "<h3>" + text(words::Top10Rated) + "</h3>\n";
+            std::vector<std::string> rows;
+            for (const ClubRow& row : club) {
+                if (rows.size() == 3)
+                    break;
+                rows.push_back(
+                    Medal(static_cast<std::int64_t>(rows.size()) + 1) + Flag(row.country) +
+                    "<a class=\"who\" href=\"" + Link(ctx, MemberPath(row.nick)) + "\">" +
+                    StoredHtml(row.nick, HtmlContext::Text) + "</a><span class=\"score\">" +
+                    RatingText(row.rating, lang) + "</span>");
+            }
+            main += Podium(rows);
         }
         main += "<p class=\"muted\">" + text(words::ClubMembers) + " " + Count(members, lang) +
-                "</p>\n<p><a class=\"more\" href=\"" + Link(ctx, "/web/club") + "\">" +
+                "</p>\n<p class=\"go\"><a class=\"more\" href=\"" + Link(ctx, "/web/club") + "\">" +
                 text(words::OpenClub) + "</a></p>\n</section>\n";
 
         main += "<section class=\"card scroll\">\n<h2>" + Image("Stat48.png", 48, 48, "") +
@@ -1062,9 +1111,9 @@ struct WebPages::Impl {
                 text(words::NumberOfStarts) + ": <strong>" + Count(counters.starts, lang) +
                 "</strong><br>" + text(words::Likes) + ": <strong>" + Count(counters.likes, lang) +
                 "</strong><br>" + text(words::FinishedGames) + ": <strong>" +
-                Count(counters.games, lang) + "</strong></p>\n<p><a class=\"more\" href=\"" +
-                Link(ctx, "/web/stats") + "\">" + text(words::OpenStatistics) +
-                "</a></p>\n</section>\n</div>\n";
+                Count(counters.games, lang) + "</strong></p>\n" + MiniChart(counters, lang) +
+                "<p class=\"go\"><a class=\"more\" href=\"" + Link(ctx, "/web/stats") + "\">" +
+                text(words::OpenStatistics) + "</a></p>\n</section>\n</div>\n";
         return Made(200, Layout(ctx, text(words::ProductName), Section::Home, main));
     }
 
