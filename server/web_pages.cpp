@@ -20,6 +20,7 @@
 #include <mutex>
 #include <shared_mutex>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -44,6 +45,7 @@ constexpr Edition kEditions[] = {
 
 constexpr std::size_t kPageLimit = 4096;
 constexpr std::size_t kPhotoLimit = 256;
+constexpr std::size_t kPhotoBytes = 32 * 1024 * 1024;
 // While other processes write the same database, their changes reach no generation here, so
 // a kept page is made again after this long.
 constexpr auto kSharedPageAge = std::chrono::seconds(1);
@@ -444,6 +446,7 @@ struct WebPages::Impl {
     };
     std::shared_mutex photosMutex;
     std::unordered_map<std::string, Photo> photos;
+    std::size_t photoBytes = 0;
 
     // What a page needs to know about the request it answers.
     struct Context {
@@ -529,7 +532,8 @@ struct WebPages::Impl {
         return response;
     }
 
-    // A kept page while every kind of data it uses (and the member's photo) is as it was.
+    // A kept page while every kind of data it uses (and the member's photo) is as it was. make
+    // returns a Page, or a page kept already (so that misses share one).
     template <typename Make>
     std::shared_ptr<const Page> KeptPage(const std::string& key, std::uint32_t uses,
                                          const PhotoStamp& photo, Make&& make) {
@@ -541,7 +545,11 @@ struct WebPages::Impl {
             if (it != pages.end() && Fresh(it->second, now, at) && it->second.photo == photo)
                 return it->second.page;
         }
-        auto page = std::make_shared<const Page>(make());
+        std::shared_ptr<const Page> page;
+        if constexpr (std::is_same_v<decltype(make()), std::shared_ptr<const Page>>)
+            page = make();
+        else
+            page = std::make_shared<const Page>(make());
         std::unique_lock lock(pagesMutex);
         if (pages.size() >= kPageLimit)
             pages.clear();
@@ -601,9 +609,15 @@ struct WebPages::Impl {
             photo.bytes = std::make_shared<const std::string>(std::move(*bytes));
         }
         std::unique_lock lock(photosMutex);
-        if (photos.size() >= kPhotoLimit)
+        const std::size_t size = photo.bytes ? photo.bytes->size() : 0;
+        if (photos.size() >= kPhotoLimit || photoBytes + size > kPhotoBytes) {
             photos.clear();
+            photoBytes = 0;
+        }
+        if (const auto it = photos.find(nick); it != photos.end() && it->second.bytes)
+            photoBytes -= it->second.bytes->size();
         photos.insert_or_assign(nick, photo);
+        photoBytes += size;
         return photo;
     }
 
@@ -833,14 +847,15 @@ struct WebPages::Impl {
 
     // --- members ---
 
-    Page MemberPage(const Context& ctx, const std::string& nick, const PhotoStamp& stamp) {
+    std::shared_ptr<const Page> MemberPage(const Context& ctx, const std::string& nick,
+                                           const PhotoStamp& stamp) {
         std::optional<MemberData> member;
         {
             Database::Lease conn = services.Store().Acquire();
             member = ReadMember(*conn, nick);
         }
         if (!member)
-            return NotFoundPage(ctx, words::NoSuchMember);
+            return MissingPage(ctx, words::NoSuchMember);
         const Lang lang = ctx.lang;
         const Photo photo = PhotoOf(nick, stamp);
         const std::string nickHtml = StoredHtml(member->nick, HtmlContext::Text);
@@ -920,7 +935,7 @@ struct WebPages::Impl {
         else
             main += "<ul class=\"profile-rows\">\n" + items + "</ul>\n";
         main += "</section>\n</section>\n";
-        return Made(200, Layout(ctx, nickHtml, Section::None, main));
+        return std::make_shared<const Page>(Made(200, Layout(ctx, nickHtml, Section::None, main)));
     }
 
     // --- statistics ---
@@ -1235,12 +1250,15 @@ struct WebPages::Impl {
         return NotFound(request, ctx);
     }
 
-    HttpResponse NotFound(const HttpRequest& request, Context ctx,
+    // One kept 404 page per text and language.
+    std::shared_ptr<const Page> MissingPage(const Context& ctx, const WebWord& text) {
+        const std::string key = &text == &words::NoSuchMember ? "404m" : "404";
+        return KeptPage(Key(key, ctx), 0, {}, [&] { return NotFoundPage(ctx, text); });
+    }
+
+    HttpResponse NotFound(const HttpRequest& request, const Context& ctx,
                           const WebWord& text = words::NotFoundText) {
-        ctx.self = "/web/";
-        const std::string key = std::string(&text == &words::NoSuchMember ? "404m" : "404");
-        return PageAnswer(request, ctx,
-                          *KeptPage(Key(key, ctx), 0, {}, [&] { return NotFoundPage(ctx, text); }));
+        return PageAnswer(request, ctx, *MissingPage(ctx, text));
     }
 
     HttpResponse PhotoAnswer(const HttpRequest& request, const Context& ctx, const Query& query) {

@@ -7,7 +7,9 @@
 #
 # Cases (closed loop, BENCH_CONNECTIONS=32 keep-alive connections, BENCH_SECONDS=5 each): the
 # club top-ten read, the Zarns read of a logged-in member, and Zarns transfers (each connection
-# the session of one of BENCH_PAYERS=32 members, who pay each other in pairs). With two processes the
+# the session of one of BENCH_PAYERS=32 members, who pay each other in pairs); then the public
+# web pages beside them: the club page, the World Top Ten page, a member's page and the page of
+# a nick nobody has (a 404 that must cost what a hit costs). With two processes the
 # connections alternate between them. PostgreSQL is a throwaway cluster from scripts/services
 # with its default, durable settings. Prints requests per second, p50 and p99 latency.
 # Targets: PostgreSQL reads' p50 within 2x of SQLite's, p99 under 20 ms, PostgreSQL transfers
@@ -89,10 +91,14 @@ setup() {
             sed -n 's/^Set-Cookie: \([^;]*\).*/\1/Ip' | tr -d '\r')
         printf '%s\tnick=%s&labelzarnsave=0&R04=1\n' "$cookie" "$next" >>"$work/transfer.req"
     done
+    for i in $(seq 1 12); do
+        post -d "gid=28&nick=Player$i&city=Kazan&country=1-001&score=$((i * 100))&R7=M&R8=2.2&R9=%23&R10=%23*" "$base/wtt" >/dev/null
+    done
     local top_ten
     top_ten=$(post -d 'vextakon=0' "$base/club")
     [[ $(grep -o '\*' <<<"$top_ten" | wc -l) -eq 10 ]] || { echo "top ten not filled: $top_ten" >&2; exit 1; }
     printf '%s' "$top_ten" >"$work/topten.txt"
+    curl -sf "$base/web/club" >"$work/club.html"
 }
 
 rows=()
@@ -110,10 +116,27 @@ measure() {
     rows+=("$config|Zarns transfer|$result")
 }
 
+# measure_pages CONFIG PORTS: the public pages, answered from memory.
+measure_pages() {
+    local config=$1 ports=$2 result name path
+    for name in "club page" "World Top Ten page" "member page" "missing member"; do
+        case $name in
+        "club page") path=/web/club ;;
+        "World Top Ten page") path=/web/wtt/28 ;;
+        "member page") path='/web/member?nick=Player7' ;;
+        "missing member") path='/web/member?nick=Nobody7' ;;
+        esac
+        result=$("$load" --ports "$ports" --connections "$connections" --seconds "$seconds" \
+            --get --path "$path" --expect '<!DOCTYPE html>')
+        rows+=("$config|$name|$result")
+    done
+}
+
 # --- SQLite, one process ---------------------------------------------------------------------
 start_server sqlite "$work/sqlite"
 setup "http://127.0.0.1:$port_sqlite" "$work/sqlite"
 measure "SQLite, 1 process" "$port_sqlite"
+measure_pages "SQLite, 1 process" "$port_sqlite"
 stop_servers
 
 # --- PostgreSQL, one process and two ------------------------------------------------------------
@@ -121,6 +144,7 @@ uri=$("$root/scripts/services" pg-start "$work/pg")
 start_server pg1 "$work/pgdata" "$uri"
 setup "http://127.0.0.1:$port_pg1" "$work/pgdata" "$uri"
 measure "PostgreSQL, 1 process" "$port_pg1"
+measure_pages "PostgreSQL, 1 process" "$port_pg1"
 start_server pg2 "$work/pgdata" "$uri"
 measure "PostgreSQL, 2 processes" "$port_pg1,$port_pg2"
 stop_servers
@@ -140,10 +164,11 @@ if [[ -x $nginx ]]; then
     nginx_port=$(free_port)
     mkdir -p "$work/nginx/www" "$work/nginx/tmp"
     cp "$work/topten.txt" "$work/nginx/www/topten.txt"
+    cp "$work/club.html" "$work/nginx/www/club.html"
     # nginx workers drop to an unprivileged user: they need to reach the file.
     chmod 711 "$work" "$work/nginx"
     chmod 755 "$work/nginx/www"
-    chmod 644 "$work/nginx/www/topten.txt"
+    chmod 644 "$work/nginx/www/topten.txt" "$work/nginx/www/club.html"
     cat >"$work/nginx/nginx.conf" <<CONF
 worker_processes auto;
 daemon off;
@@ -170,16 +195,19 @@ CONF
     result=$("$load" --ports "$nginx_port" --connections "$connections" --seconds "$seconds" \
         --get --path /topten.txt --expect '$1 ')
     rows+=("nginx, static file|top-ten size|$result")
+    result=$("$load" --ports "$nginx_port" --connections "$connections" --seconds "$seconds" \
+        --get --path /club.html --expect '<!DOCTYPE html>')
+    rows+=("nginx, static file|club page size|$result")
     stop_servers
 fi
 
 # --- table --------------------------------------------------------------------------------------
-printf '\n%-29s %-16s %11s %9s %9s %6s\n' "server" "case" "requests/s" "p50 ms" "p99 ms" "bad"
+printf '\n%-29s %-19s %11s %9s %9s %6s\n' "server" "case" "requests/s" "p50 ms" "p99 ms" "bad"
 declare -A rps p50 p99
 for row in "${rows[@]}"; do
     IFS='|' read -r config name result <<<"$row"
     read -r r a b bad <<<"$result"
-    printf '%-29s %-16s %11s %9s %9s %6s\n' "$config" "$name" "$r" "$a" "$b" "$bad"
+    printf '%-29s %-19s %11s %9s %9s %6s\n' "$config" "$name" "$r" "$a" "$b" "$bad"
     rps["$config|$name"]=$r
     p50["$config|$name"]=$a
     p99["$config|$name"]=$b
@@ -194,6 +222,11 @@ done
 for config in "PostgreSQL, 1 process" "PostgreSQL, 2 processes" "PostgreSQL, 2, no fsync wait"; do
     awk -v c="$config" -v a="${rps[$config|Zarns transfer]}" -v b="${rps[SQLite, 1 process|Zarns transfer]}" \
         'BEGIN { printf "Zarns transfers, %s: %.2fx of SQLite'"'"'s per second (target >= 1)\n", c, (b > 0 ? a / b : 0) }'
+done
+for config in "SQLite, 1 process" "PostgreSQL, 1 process"; do
+    awk -v c="$config" -v a="${rps[$config|club page]}" -v b="${rps[$config|top-ten read]}" \
+        -v h="${p50[$config|member page]}" -v m="${p50[$config|missing member]}" \
+        'BEGIN { printf "Pages, %s: club page %.2fx the top-ten read'"'"'s rate; p50 of a missing member %s ms beside a member'"'"'s %s ms\n", c, (b > 0 ? a / b : 0), m, h }'
 done
 echo "(${connections} connections, ${seconds} s per case; load generator, servers and database share"
 echo " $(nproc) cores; one-minute load average at the end: $(cut -d' ' -f1 /proc/loadavg))"

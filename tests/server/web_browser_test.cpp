@@ -219,7 +219,7 @@ public:
 
     // JPEG: a fraction of the time and size of PNG, and plenty for a look at the page.
     QByteArray Screenshot() {
-        const auto shot = Call("Page.captureScreenshot", {{"format", "jpeg"}, {"quality", 85}});
+        const auto shot = Call("Page.captureScreenshot", {{"format", "jpeg"}, {"quality", 82}});
         return shot ? QByteArray::fromBase64((*shot)["data"].toString().toLatin1()) : QByteArray();
     }
 
@@ -461,16 +461,18 @@ TEST(WebBrowser, PagesReadRightRunNothingAndFitPhones) {
         std::string path;
         int status;
         QString shows; // in the page's text
+        bool shot;     // photographed for the README
     } pages[] = {
-        {"home", "/web/", 200, "Aurora"},
-        {"world-top-ten", "/web/wtt/28", 200, "Игорь"},
-        {"world-top-ten-mobile", "/web/wtt/128", 200, "Самара"},
-        {"club", "/web/club", 200, "Казань"},
-        {"member", "/web/member?nick=Aurora", 200, "<script>window.zx=1</script>"},
-        {"member-photo", "/web/member?nick=Boris", 200, "Moscow"},
-        {"statistics", "/web/stats", 200, "Number of starts"},
-        {"home-russian", "/web/?lang=ru", 200, "Членов клуба:"},
-        {"not-found", "/web/member?nick=Nobody", 404, "There is no club member with that nick!"},
+        {"home", "/web/", 200, "Aurora", true},
+        {"world-top-ten", "/web/wtt/28", 200, "Игорь", true},
+        {"world-top-ten-mobile", "/web/wtt/128", 200, "Самара", false},
+        {"club", "/web/club", 200, "Казань", true},
+        {"member", "/web/member?nick=Aurora", 200, "<script>window.zx=1</script>", true},
+        {"member-photo", "/web/member?nick=Boris", 200, "Moscow", false},
+        {"statistics", "/web/stats", 200, "Number of starts", true},
+        {"home-russian", "/web/?lang=ru", 200, "Членов клуба:", false},
+        {"not-found", "/web/member?nick=Nobody", 404, "There is no club member with that nick!",
+         false},
     };
     const struct {
         const char* name;
@@ -497,13 +499,15 @@ TEST(WebBrowser, PagesReadRightRunNothingAndFitPhones) {
                 << dom["text"].toString().toStdString();
 
             // The page as the browser drew it, whole.
-            const int height = std::min(dom["height"].toInt(screen.height), 6000);
-            browser.Resize(screen.width, std::max(height, 200), screen.phone);
-            const QByteArray shot = browser.Screenshot();
-            EXPECT_GT(shot.size(), 1000);
-            std::ofstream(shots / (std::string(page.name) + "-" + screen.name + ".jpg"),
-                          std::ios::binary)
-                .write(shot.constData(), shot.size());
+            if (page.shot) {
+                const int height = std::min(dom["height"].toInt(screen.height), 6000);
+                browser.Resize(screen.width, std::max(height, 200), screen.phone);
+                const QByteArray shot = browser.Screenshot();
+                EXPECT_GT(shot.size(), 1000);
+                std::ofstream(shots / (std::string(page.name) + "-" + screen.name + ".jpg"),
+                              std::ios::binary)
+                    .write(shot.constData(), shot.size());
+            }
 
             // Only the miss itself may show in the console, as the 404 it is.
             std::vector<QJsonObject> complaints = browser.TakeComplaints();

@@ -247,7 +247,7 @@ TEST_P(WebPagesTest, PagesShowWhatTheGameStored) {
     const Fetched home = Fetch("/web/");
     EXPECT_TRUE(home.Shows("Иван"));
     EXPECT_TRUE(home.Shows("Dee"));
-    EXPECT_TRUE(home.Shows(">Boris</strong></a>"));
+    EXPECT_TRUE(home.Shows(">Boris</a>"));
 }
 
 TEST_P(WebPagesTest, ProfileTextsStayTextAndOnlyWebAddressesLink) {
@@ -358,7 +358,7 @@ TEST_P(WebPagesTest, KeptPagesAreDroppedWhenTheGameWrites) {
     } cases[] = {
         {"rated game", "/web/club", [&] { PlayRatedGame("Ann", 500); }, ">Ann</a>"},
         {"rated game", "/web/member?nick=Ann", [&] { PlayRatedGame("Ann", 700); }, "<dd>700</dd>"},
-        {"rated game", "/web/", [&] { PlayRatedGame("Bob", 2000); }, ">Bob</strong></a>"},
+        {"rated game", "/web/", [&] { PlayRatedGame("Bob", 2000); }, ">Bob</a>"},
         {"account", "/web/club", [&] { Member("Cid"); }, "Club members: <strong>3</strong>"},
         {"account", "/web/member?nick=Dee", [&] { Member("Dee"); }, "<span>Dee</span></h1>"},
         {"profile", "/web/member?nick=Bob",
