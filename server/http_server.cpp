@@ -20,6 +20,7 @@ constexpr const char* kInfoPage =
     "<p>This local server answers the game's club, World Top Ten and statistics requests "
     "and serves the path list and member photos. Help pages, the web site and payments are "
     "not hosted here; an operator points the game's build settings at real ones.</p>\n"
+    "<p>The club's own pages are at <a href=\"/web/\">/web/</a>.</p>\n"
     "</body></html>\n";
 
 HttpResponse Content(std::string body, const char* type, int status = 200) {
