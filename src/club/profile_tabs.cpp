@@ -87,7 +87,7 @@ void DrawProfileRow(Canvas& canvas, int top, bool odd, const ProfileField& field
                   canvas);
     canvas.Draw(265, top + 2, RowIcon(field.icon));
     if (text)
-        canvas.TextOut(300, top + 4, *text);
+        TextShadow(*text, 300, 300, top + 4, canvas, Red, 'l');
 }
 
 } // namespace
@@ -134,7 +134,7 @@ void PaintChairmanTab(TFAcc1& window) {
     SetTextFont(canvas, 22);
     const std::string* underPhoto[] = {&info.Name1, &info.Name2, &chairman.Nick, &chairman.City};
     for (int line = 0; line < 4; ++line)
-        TextCentered(FromAnsi(*underPhoto[line]), 10, 250, 331 + 20 * line, canvas);
+        TextShadow(FromAnsi(*underPhoto[line]), 10, 250, 331 + 20 * line, canvas, Red, 'c');
 
     for (int k = 1; k <= ChairmanRows; ++k) {
         const ProfileField& field = ProfileFields()[size_t(ChairmanFirstField + k - 1)];

@@ -11,6 +11,7 @@
 #include "ui/country_lists.h"
 #include "ui/media.h"
 #include "ui/skinned_button.h"
+#include "ui/sounds.h"
 #include "ui/words.h"
 
 #include <QFont>
@@ -165,12 +166,14 @@ void PaintTopTenTab(TFAcc1& window) {
 }
 
 void ButtonRef2Click(TFAcc1& window) {
+    PlayClickSound();
     if (window.Program().Club.ClubState > ClubValues::NotLoggedIn)
         window.ReadGameRecord(false);
     window.PaintResultsTab();
 }
 
 void ButtonRef3Click(TFAcc1& window) {
+    PlayClickSound();
     ClubValues& club = window.Program().Club;
     club.Top10Ok = window.Session().ClubReadTop10(club.ClubTop10);
     window.PaintTopTenTab();

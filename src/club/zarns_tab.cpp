@@ -19,6 +19,7 @@
 #include "ui/media.h"
 #include "ui/notice_window.h"
 #include "ui/skinned_button.h"
+#include "ui/sounds.h"
 #include "ui/words.h"
 
 #include <QLineEdit>
@@ -172,6 +173,7 @@ void PaintZarnsTab(TFAcc1& window) {
 }
 
 void ButtonRef4Click(TFAcc1& window) {
+    PlayClickSound();
     ClubValues& club = window.Program().Club;
     if (club.ClubState <= ClubValues::NotLoggedIn)
         return;
@@ -183,6 +185,7 @@ void ButtonRef4Click(TFAcc1& window) {
 }
 
 void ButtonZarnsAddMeClick(TFAcc1& window) {
+    PlayClickSound();
     const ClubValues& club = window.Program().Club;
     if (club.ClubState <= ClubValues::NotLoggedIn)
         return;
@@ -196,6 +199,7 @@ void ButtonZarnsAddMeClick(TFAcc1& window) {
 }
 
 void ButtonZarnsAddUsClick(TFAcc1& window) {
+    PlayClickSound();
     ClubValues& club = window.Program().Club;
     club.TransferAmount = Control<QSpinBox>(window, SpinName)->value();
     club.TransferNick = ToAnsi(Control<QLineEdit>(window, EditName)->text());

@@ -3,6 +3,7 @@
 #include "platform/canvas.h"
 #include "platform/picture_box.h"
 #include "ui/media.h"
+#include "ui/words.h"
 
 #include <QWidget>
 
@@ -62,7 +63,7 @@ void DrawTitle(const QString& title, const IntroState& state, Canvas& canvas) {
 } // namespace
 
 QString IntroDateLine(int language) {
-    return language == 1 ? QStringLiteral("Декабрь 2026") : QStringLiteral("December 2026");
+    return W(WReleaseDate, language == 1 ? 1 : 0);
 }
 
 QString IntroCreditLine(int language) {

@@ -37,7 +37,8 @@ struct IntroTexts {
     QString version;
 };
 
-// The date and credit lines in the given language.
+// The date and credit lines in the given language; the date is the release date the about
+// window shows.
 QString IntroDateLine(int language);
 QString IntroCreditLine(int language);
 

@@ -1,5 +1,6 @@
 #include "platform/fonts.h"
 
+#include <QApplication>
 #include <QDirIterator>
 #include <QFont>
 #include <QFontDatabase>
@@ -7,6 +8,7 @@
 #include <QHash>
 #include <QResource>
 #include <QStringList>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -18,14 +20,37 @@ struct Substitute {
     const char* embedded;  // family of the embedded look-alike
 };
 
-// Order matters: Comic Neue has no Cyrillic, so Russian letters fall back to the next entry,
-// which is narrow enough for the layouts' button widths.
 constexpr Substitute Substitutes[] = {
-    {"Comic Sans MS", "Comic Neue"},
-    {"Comic Sans MS", "Liberation Sans"},
     {"Arial", "Liberation Sans"},
     {"Tahoma", "DejaVu Sans"},
 };
+
+const QString ComicNeue = QStringLiteral("Comic Neue");
+
+bool gCyrillic = false;
+
+bool IsComicRole(const QString& family) {
+    return family.compare(ComicFamily, Qt::CaseInsensitive) == 0 ||
+           family.compare(CyrillicFaceFamily, Qt::CaseInsensitive) == 0;
+}
+
+// The family a font of the comic role asks for: the layouts' own name, which Comic Neue
+// stands for with the Cyrillic face for the letters it lacks, or the Cyrillic face alone.
+QString ComicRequest() {
+    return gCyrillic && QFontDatabase::hasFamily(CyrillicFaceFamily) ? CyrillicFaceFamily
+                                                                     : ComicFamily;
+}
+
+// The face a layout height is measured on: the look-alike standing for the family in English.
+QString MeasuredFamily(const QString& family) {
+    if (IsComicRole(family))
+        return QFontDatabase::hasFamily(ComicNeue) ? ComicNeue : ComicFamily;
+    for (const Substitute& s : Substitutes)
+        if (family.compare(QLatin1String(s.requested), Qt::CaseInsensitive) == 0 &&
+            QFontDatabase::hasFamily(QLatin1String(s.embedded)))
+            return QLatin1String(s.embedded);
+    return family;
+}
 
 } // namespace
 
@@ -48,19 +73,56 @@ void RegisterFonts() {
         if (QFontDatabase::hasFamily(family))
             QFont::insertSubstitution(QLatin1String(s.requested), family);
     }
+    QStringList comic;
+    for (const QString& face : {ComicNeue, CyrillicFaceFamily})
+        if (QFontDatabase::hasFamily(face))
+            comic << face;
+    if (!comic.isEmpty())
+        QFont::insertSubstitutions(ComicFamily, comic);
+}
+
+void UseCyrillicComicFace(bool cyrillic) {
+    if (cyrillic == gCyrillic)
+        return;
+    gCyrillic = cyrillic;
+    // The fonts the windows set on their controls ask for the other family now; the controls
+    // that inherit a font follow their parent.
+    const QString family = ComicRequest();
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (!widget->testAttribute(Qt::WA_SetFont))
+            continue;
+        QFont font = widget->font();
+        if (!IsComicRole(font.family()) || font.family() == family)
+            continue;
+        font.setFamily(family);
+        widget->setFont(font);
+    }
+}
+
+bool CyrillicComicFace() {
+    return gCyrillic;
+}
+
+QString ComicFaceFamily() {
+    if (gCyrillic && QFontDatabase::hasFamily(CyrillicFaceFamily))
+        return CyrillicFaceFamily;
+    return QFontDatabase::hasFamily(ComicNeue) ? ComicNeue : ComicFamily;
 }
 
 QFont LayoutFont(const QString& family, int height, bool bold, bool italic) {
-    QFont font(family);
+    QFont font(IsComicRole(family) ? ComicRequest() : family);
     font.setBold(bold);
     font.setItalic(italic);
     // Em size per pixel of line height, measured once per face at a large size for precision.
     static QHash<QString, double> emPerLine;
+    const QString measured = MeasuredFamily(family);
     const QString key =
-        family + QLatin1Char('|') + QChar(bold ? '1' : '0') + QChar(italic ? '1' : '0');
+        measured + QLatin1Char('|') + QChar(bold ? '1' : '0') + QChar(italic ? '1' : '0');
     auto it = emPerLine.constFind(key);
     if (it == emPerLine.constEnd()) {
-        QFont probe = font;
+        QFont probe(measured);
+        probe.setBold(bold);
+        probe.setItalic(italic);
         probe.setPixelSize(200);
         QFontMetricsF m(probe);
         double line = m.ascent() + m.descent();

@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr Word WReleaseDate{u"9 May, 2020", u"9 Мая, 2020"};
-
 QString Decipher(const char* enciphered) {
     return FromAnsi(CipherDecode(enciphered, kEndpointKey));
 }

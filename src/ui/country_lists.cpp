@@ -6,9 +6,13 @@
 #include "ui/words.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QSignalBlocker>
+#include <QStyleFactory>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
 
@@ -36,6 +40,30 @@ const QImage& Face(bool man) {
 }
 
 const Word ContinentWords[] = {WEurope, WAsia, WNorthAmerica, WSouthAmerica, WOceania, WAfrica};
+
+// A drop-down list below the box, of ordinary length with a scroll bar. Some styles open a
+// list over the box instead, as long as it has items, which for Africa is the whole screen.
+class DropDownListStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// One for the whole run, owned by the application, so it outlives every list that uses it.
+QStyle* DropDownStyle() {
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new DropDownListStyle(QStyleFactory::create(QApplication::style()->name()));
+        style->setParent(qApp);
+    }
+    return style;
+}
 
 class CountryItemDelegate : public QStyledItemDelegate {
 public:
@@ -105,6 +133,9 @@ QImage ShowPureRedAs(const QImage& bitmap, const QColor& colour) {
 CountryListBox::CountryListBox(QWidget* parent) : QComboBox(parent) {
     for (QImage& flag : flags_)
         flag = QImage(FlagWidth, FlagHeight, QImage::Format_RGB32);
+    // The style first: the list is made with the scroll bar the style asks for.
+    setStyle(DropDownStyle());
+    setMaxVisibleItems(CountryListRows);
     setItemDelegate(new CountryItemDelegate(this));
 }
 

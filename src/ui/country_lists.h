@@ -15,6 +15,8 @@ class QPainter;
 constexpr int FlagWidth = 14;
 constexpr int FlagHeight = 12;
 constexpr int MaxCountryCount = 55; // the largest continent
+// Rows the open country list shows at a time; it scrolls for the rest.
+constexpr int CountryListRows = 12;
 
 // The flag of a country code ("C-NNN") at (x, y). Draws nothing for a code that is not five
 // characters with a continent digit 1..6 and three entry digits, or whose entry lies past the

@@ -5,6 +5,7 @@
 #include "platform/picture_box.h"
 #include "platform/shell.h"
 #include "ui/media.h"
+#include "ui/sounds.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -77,6 +78,7 @@ void TFormLink::Label3Click() {
 }
 
 void TFormLink::Button1Click() {
+    PlayClickSound();
     close();
 }
 

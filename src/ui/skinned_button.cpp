@@ -211,6 +211,9 @@ TOwnerDrawState TZarnSuperButton::ItemState() const {
 }
 
 bool TZarnSuperButton::Lit(TOwnerDrawState itemState) const {
+    // A disabled button does not answer the pointer, so it must not look as if it would.
+    if (itemState & odDisabled)
+        return false;
     return lightRect_ && (mouseInPos_ || (isFocused_ && (itemState & odFocus)));
 }
 

@@ -80,7 +80,7 @@ public:
     bool MouseInPos() const { return mouseInPos_; }
     bool IsFocused() const { return isFocused_; }
     TOwnerDrawState ItemState() const;
-    // Lit slices: under the mouse, or focused, when LightRect is on.
+    // Lit slices: under the mouse, or focused, when LightRect is on; never while disabled.
     bool Lit(TOwnerDrawState itemState) const;
 
     // Paints the whole button into rect of the painter's device.

@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -127,8 +128,10 @@ void TStatGrid::SGDrawCell(int col, int row, const QRect& rect, Canvas& canvas) 
     canvas.font = cellFont_;
     canvas.font.color = QColor(0, 0, 0);
     const QString& text = cells_[size_t(col)][size_t(row - 1)];
+    // The text keeps 5 pixels from the painted part's left edge; in the first column that
+    // part starts at the grid's edge, the widening lying outside the grid.
     if (col == 0)
-        canvas.TextOut(x1 + 5, y1 + 5, text);
+        canvas.TextOut(std::max(x1, 0) + 5, y1 + 5, text);
     else
         TextRight(text, x2 - 5, y1 + 5, canvas);
 }

@@ -36,6 +36,9 @@ inline constexpr Word WChampions{u"Champions", u"Чемпионы"};
 inline constexpr Word WOptions{u"Options", u"Настройки"};
 inline constexpr Word WAbout{u"About", u"О программе"};
 
+// The release date of this version, as the about window and the intro show it
+inline constexpr Word WReleaseDate{u"9 May, 2020", u"9 Мая, 2020"};
+
 // Name entry window
 inline constexpr Word WCongratulations{u"Congratulations!", u"Поздравляем!"};
 inline constexpr Word WEnterYourName{u"Enter Your name:", u"Введите Ваше имя:"};

@@ -46,6 +46,17 @@ int RedPixels(const QImage& picture, const QRect& area) {
     return count;
 }
 
+// Pixels in the shadow of red texts: red at half strength.
+int ShadowPixels(const QImage& picture, const QRect& area) {
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            count += c.red() >= 110 && c.red() <= 145 && c.green() < 30 && c.blue() < 30;
+        }
+    return count;
+}
+
 QImage Scaled27(const char* icon) {
     PngPicture picture = LoadPngResource(QString::fromLatin1(icon));
     ScalePng(picture, 27, 27);
@@ -222,6 +233,24 @@ TEST_F(ProfileTabsTest, ChairmanTabShowsRowOneOfTheTopTen) {
         window.PaintChairmanTab();
         EXPECT_EQ(window.ImageN(TFAcc1::TabChairman)->Picture().pixelColor(130, 185),
                   QColor(10, 20, 200));
+    });
+}
+
+// Every text of both tabs is drawn as the account window's tabs draw theirs: first its shadow
+// in half the colour, one pixel right and down, then the text.
+TEST_F(ProfileTabsTest, RowsAndNamesAreDrawnWithTheirShadow) {
+    LogIn();
+    Open([&](TFAcc1& window) {
+        const QImage aboutMe = Tab(window, TFAcc1::TabAboutMe).copy();
+        EXPECT_GT(ShadowPixels(aboutMe, {300, 14, 200, 24}), 5) << "Vera";
+        EXPECT_GT(ShadowPixels(aboutMe, {300, 45, 200, 24}), 5) << "Lee";
+        EXPECT_EQ(ShadowPixels(aboutMe, {300, 76, 390, 24}), 0);
+
+        const QImage chairman = Tab(window, TFAcc1::TabChairman).copy();
+        for (const int y : {331, 351, 371, 391})
+            EXPECT_GT(ShadowPixels(chairman, {10, y, 240, 21}), 5) << y;
+        for (int k = 1; k <= 12; ++k)
+            EXPECT_GT(ShadowPixels(chairman, {300, 31 * k + 13, 390, 25}), 5) << k;
     });
 }
 

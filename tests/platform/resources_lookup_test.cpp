@@ -107,10 +107,10 @@ TEST(Fonts, LayoutFamiliesMapToEmbeddedLookAlikes) {
         font.setBold(true);
         EXPECT_TRUE(QFontInfo(font).bold()) << c.requested;
     }
-    // Comic Neue has no Cyrillic: Russian captions must fall back to a narrow sans, not to
-    // whatever wide font the system would pick.
+    // Comic Neue has no Cyrillic: Cyrillic letters must come from the embedded Cyrillic face,
+    // not from whatever wide font the system would pick.
     EXPECT_EQ(QFont::substitutes("Comic Sans MS").join(',').toCaseFolded().toStdString(),
-              "comic neue,liberation sans");
+              "comic neue,eurofurence");
 }
 
 } // namespace

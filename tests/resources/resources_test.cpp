@@ -108,7 +108,7 @@ const Picture PngPictures[] = {
     {"R44_Telo2", 2, 2},
     {"R59_Telo2", 2, 2},
     // Club.
-    {"RamkaAc", 330, 55},
+    {"RamkaAc", 360, 55},
     {"GAcName1", 32, 32},
     {"GAcName2", 32, 32},
     {"GAcAbout", 32, 32},
@@ -255,10 +255,37 @@ TEST(FlagStrips, ShareTheNeutralFlagAndAvoidTheListsTransparentRed) {
                 pureRed += image.pixel(x, y) == qRgba(255, 0, 0, 255);
         EXPECT_EQ(pureRed, 0) << strip;
     }
-    // Entries the flag set lacks fall back to the neutral flag; known ones differ from it.
-    const QImage europe = PngResourceImage(QStringLiteral("ILEuro"));
-    EXPECT_EQ(europe.copy(14 * 19, 0, 14, 12), neutral) << "Guernsey";
-    EXPECT_NE(europe.copy(14 * 1, 0, 14, 12), neutral) << "Russia";
+}
+
+// Every country of the table has a flag of its own: none shows the neutral "Unknown" flag, and
+// no two entries of a continent share a picture.
+TEST(FlagStrips, GiveEveryCountryItsOwnFlag) {
+    const struct {
+        const char* strip;
+        int count;
+    } continents[] = {{"ILEuro", 49}, {"ILAsia", 52}, {"ILNAme", 36},
+                      {"ILSAme", 15}, {"ILOcea", 24}, {"ILAfri", 55}};
+    const QImage neutral = PngResourceImage(QStringLiteral("ILEuro")).copy(0, 0, 14, 12);
+    for (const auto& continent : continents) {
+        const QImage strip = PngResourceImage(QString::fromLatin1(continent.strip));
+        ASSERT_EQ(strip.width(), 14 * continent.count) << continent.strip;
+        QSet<QByteArray> seen;
+        for (int entry = 1; entry < continent.count; ++entry) {
+            const QImage flag =
+                strip.copy(14 * entry, 0, 14, 12).convertToFormat(QImage::Format_ARGB32);
+            EXPECT_NE(flag, neutral) << continent.strip << " entry " << entry;
+            int opaque = 0;
+            for (int y = 0; y < 12; ++y)
+                for (int x = 0; x < 14; ++x)
+                    opaque += qAlpha(flag.pixel(x, y)) == 255;
+            // Even the pennant fills half of its picture.
+            EXPECT_GE(opaque, 14 * 12 / 3) << continent.strip << " entry " << entry;
+            const QByteArray bytes(reinterpret_cast<const char*>(flag.constBits()),
+                                   flag.sizeInBytes());
+            EXPECT_FALSE(seen.contains(bytes)) << continent.strip << " entry " << entry;
+            seen.insert(bytes);
+        }
+    }
 }
 
 // ---------------------------------------------------------------- skinned button

@@ -7,10 +7,13 @@
 
 #include <QAbstractItemView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleOptionViewItem>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -235,6 +238,39 @@ TEST_F(CountryListTest, ItemsHaveTheFixedHeight) {
     EXPECT_EQ(list.itemDelegate()->sizeHint(QStyleOptionViewItem(), index).height(), 18);
     list.SetItemHeight(20);
     EXPECT_EQ(list.itemDelegate()->sizeHint(QStyleOptionViewItem(), index).height(), 20);
+}
+
+// The open list drops below the box with a scroll bar and an ordinary number of rows, however
+// long the continent's list, and shows the chosen country.
+TEST_F(CountryListTest, OpenListShowsTwelveRowsBelowTheBoxAndScrolls) {
+    QWidget window;
+    window.resize(300, 200);
+    list.setParent(&window);
+    list.setGeometry(10, 20, 170, 26);
+    list.SetItemHeight(18);
+    window.show();
+    for (const int continent : {6, 1, 4}) {
+        const int chosen = CountryCount(continent) - 1;
+        list.FillCountryList(continent, chosen);
+        list.showPopup();
+        QAbstractItemView* view = list.view();
+        QWidget* popup = view->window();
+        ASSERT_TRUE(popup->isVisible()) << continent;
+        const int rows = std::min(CountryCount(continent), CountryListRows);
+        EXPECT_GE(view->viewport()->height(), rows * 18) << continent;
+        EXPECT_LT(view->viewport()->height(), (rows + 1) * 18) << continent;
+        EXPECT_EQ(view->verticalScrollBar()->isVisible(), CountryCount(continent) > rows)
+            << continent;
+        // Below the box, not over it.
+        EXPECT_GE(popup->mapToGlobal(QPoint(0, 0)).y(),
+                  list.mapToGlobal(QPoint(0, list.height())).y() - 1)
+            << continent;
+        EXPECT_TRUE(view->viewport()->rect().contains(
+            view->visualRect(list.model()->index(chosen, 0)).center()))
+            << continent;
+        list.hidePopup();
+    }
+    list.setParent(nullptr);
 }
 
 class CountryChooserTest : public CountryListTest {

@@ -170,6 +170,24 @@ TEST_F(SkinnedButtonTest, HoverSwitchesToLitSlicesOnlyWithLightRect) {
     ExpectBody(Grab(), 45, false, TColorSB::DBlue, 0, x);
 }
 
+// A disabled button under the pointer or with the focus keeps its normal slices: it does not
+// answer, so it must not light up as if it would; enabled again, the pointer lights it.
+TEST_F(SkinnedButtonTest, DisabledButtonStaysUnlitUnderThePointerAndWithFocus) {
+    button->SetColorSB(TColorSB::DBlue);
+    button->SetLightRect(true);
+    button->setText(QString());
+    const int x = 40;
+    Focus();
+    button->setEnabled(false);
+    Hover(true);
+    EXPECT_TRUE(button->MouseInPos());
+    EXPECT_FALSE(button->Lit(button->ItemState() | odFocus));
+    ExpectBody(Grab(), 45, false, TColorSB::DBlue, 0, x);
+
+    button->setEnabled(true);
+    ExpectBody(Grab(), 45, true, TColorSB::DBlue, 0, x);
+}
+
 struct CaptionCase {
     bool lightFont;
     bool mouseOver;

@@ -306,6 +306,44 @@ TEST_F(StatWindowTest, ControlsStandWhereTheLayoutPutsThem) {
     });
 }
 
+// The labels of the first column keep 5 pixels from the grid's edge, and the counters of the
+// second 5 pixels from the cell's right edge, both 5 pixels below the cell's top.
+TEST_F(StatWindowTest, CellTextsKeepTheirInnerMargin) {
+    Open([&](TFStat& stat) {
+        const QImage grid = stat.SG()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int border = 2;
+        // The grid's last column is cut by its right border: its last pixel is the grid's.
+        const int lastX = grid.width() - border - 1;
+        for (int row = 1; row <= 15; ++row) {
+            SCOPED_TRACE(row);
+            const int top = border + (row - 1) * 25;
+            // Ink: anything clearly darker than the pale cell colours.
+            const auto ink = [&](int x, int y) { return qGray(grid.pixel(x, y)) < 150; };
+            int firstInk = -1;
+            for (int x = border; x < border + 100 && firstInk < 0; ++x)
+                for (int y = top + 1; y < top + 24; ++y)
+                    if (ink(x, y)) {
+                        firstInk = x;
+                        break;
+                    }
+            ASSERT_GE(firstInk, 0);
+            EXPECT_GE(firstInk - border, 5);
+            EXPECT_LE(firstInk - border, 8);
+            for (int x = border; x < border + 100; ++x)
+                for (int y = top; y < top + 5; ++y)
+                    ASSERT_FALSE(ink(x, y)) << x << "," << y;
+            if (row <= 3) {
+                // The first counters end 5 pixels before the cell's right edge.
+                bool inkInMargin = false;
+                for (int x = lastX - 4; x <= lastX; ++x)
+                    for (int y = top; y < top + 24; ++y)
+                        inkInMargin = inkInMargin || ink(x, y);
+                EXPECT_FALSE(inkInMargin);
+            }
+        }
+    });
+}
+
 TEST_F(StatWindowTest, CellsFadeFromTheirRowColourToWhiteInsideAGreyOutline) {
     const QRgb grey = qRgb(128, 128, 128);
     const QRgb white = qRgb(255, 255, 255);

@@ -31,10 +31,12 @@ QLinearGradient Gold(QPointF a, QPointF b) {
 }
 
 void MakeRamka() {
-    QImage image = NewImage(330, 55);
+    // Wide enough for the rating check box beside the star, whose text ends 346 pixels from
+    // the frame's left.
+    QImage image = NewImage(360, 55);
     QPainter p;
     Begin(p, image);
-    const QRectF outer(1.5, 1.5, 327, 52);
+    const QRectF outer(1.5, 1.5, 357, 52);
     QLinearGradient fill(outer.topLeft(), outer.bottomLeft());
     fill.setColorAt(0, QColor(255, 255, 255, 110));
     fill.setColorAt(0.5, QColor(255, 255, 255, 40));

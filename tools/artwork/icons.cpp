@@ -126,16 +126,17 @@ QImage Earth48() {
     QImage shape = NewImage(48, 48);
     QPainter p;
     Begin(p, shape);
-    p.drawImage(QRectF(2, 2, 43, 43), GlobeImage(43, 0.6));
-    // A thin orbit ring in gold.
+    p.drawImage(QRectF(1, 3, 39, 39), GlobeImage(39, 0.6));
+    // A thin orbit ring in gold. Globe and ring keep clear of the picture's right edge, where
+    // the World Top Ten title begins.
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(255, 214, 90, 230), 1.6));
     p.save();
-    p.translate(23.5, 23.5);
+    p.translate(20.5, 22.5);
     p.rotate(-22);
     QPainterPath front;
-    front.arcMoveTo(QRectF(-23, -8, 46, 16), 180);
-    front.arcTo(QRectF(-23, -8, 46, 16), 180, 180);
+    front.arcMoveTo(QRectF(-19.5, -7.5, 39, 15), 180);
+    front.arcTo(QRectF(-19.5, -7.5, 39, 15), 180, 180);
     p.drawPath(front);
     p.restore();
     p.end();
