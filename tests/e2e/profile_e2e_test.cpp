@@ -20,7 +20,9 @@
 #include "ui/skinned_button.h"
 
 #include <QBuffer>
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcessEnvironment>
@@ -187,6 +189,49 @@ TEST_F(ProfileE2e, ProfileTypedInTheWindowIsStoredWithoutSeparatorsAndReadBack) 
             .replace(QLatin1Char('~'), QLatin1Char(' '));
         EXPECT_EQ(FromAnsi(stored.*ProfileFields()[size_t(row)].field), expected) << row;
     }
+}
+
+// Pasted texts may bring control characters, which the club refuses: each is stored as a
+// blank, like the separators, and the rest of the save goes through.
+TEST_F(ProfileE2e, PastedControlCharactersAreStoredAsBlanks) {
+    LogInNewMember("Lena", "secret1");
+    const struct {
+        int row;
+        QString pasted;
+        QString stored;
+    } cases[] = {
+        {0, QStringLiteral("Лена\tМария"), QStringLiteral("Лена Мария")},
+        {2, QStringLiteral("first line\nsecond line\r\n"),
+         QStringLiteral("first line second line  ")},
+        {3, QStringLiteral("+7 900\x7f"), QStringLiteral("+7 900 ")},
+        {5, QStringLiteral("lena.org/\x01~x$"), QStringLiteral("lena.org/  x ")},
+        {6, QStringLiteral("lena.skype"), QStringLiteral("lena.skype")},
+    };
+    bool saved = false;
+    Open([&](TFAcc1& window) { OpenProfile(window); },
+         [&](TFAcc2& profile) {
+             for (const auto& c : cases) {
+                 QLineEdit* edit = profile.Edit(c.row);
+                 edit->clear();
+                 QGuiApplication::clipboard()->setText(c.pasted);
+                 QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+                 EXPECT_EQ(edit->text(), c.pasted) << c.row; // taken as pasted
+             }
+             QTest::mouseClick(profile.ButtonOkI(), Qt::LeftButton);
+             saved = !profile.ButtonOkI()->isEnabled();
+         });
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(notices.empty());
+
+    ProgramState other;
+    ServiceSession otherSession(other, PathListAddress());
+    otherSession.ConsultPathList();
+    TInfo14 stored;
+    bool ok = false;
+    otherSession.ClubReadInfo("Lena", stored, ok);
+    ASSERT_TRUE(ok);
+    for (const auto& c : cases)
+        EXPECT_EQ(FromAnsi(stored.*ProfileFields()[size_t(c.row)].field), c.stored) << c.row;
 }
 
 // The photo store on this computer: the reference server serves the photos, a real FTP server
