@@ -67,8 +67,9 @@ QImage DecodeMemberPhoto(const QByteArray& bytes) {
     // The header is checked first, so no other size is ever decoded.
     if (bytes.size() > MaxPhotoBytes || JpegHeaderSize(bytes) != photoSize)
         return {};
+    // Only a photo that decodes without a single warning: the club would not serve another.
     const JpegPicture picture = DecodeJpeg(bytes);
-    if (!picture.Ok() || picture.image.size() != photoSize)
+    if (!picture.Ok() || picture.warnings > 0 || picture.image.size() != photoSize)
         return {};
     return picture.image;
 }

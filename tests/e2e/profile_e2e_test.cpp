@@ -343,6 +343,53 @@ TEST_F(ProfilePhotoE2e, UploadedPhotoIsShownAsTheClubServesItOnBothTabs) {
     EXPECT_TRUE(QFile::exists(QDir(photoFolder).filePath("Ann.jpg")));
 }
 
+// One rule on both sides: a photo the window takes is one the club then serves, and one the
+// club would not serve is refused before anything is sent.
+TEST_F(ProfilePhotoE2e, APhotoTheWindowTakesIsOneTheClubServes) {
+    StartFtp();
+    const QByteArray photo = PhotoJpeg(qRgb(200, 30, 30));
+    auto insertBefore = [&](const char* marker, const QByteArray& more) {
+        const qsizetype at = photo.indexOf(marker);
+        EXPECT_GT(at, 0);
+        return photo.left(at) + more + photo.mid(at);
+    };
+    const struct {
+        const char* nick;
+        QByteArray bytes;
+        bool taken;
+    } cases[] = {
+        {"Clean", photo, true},
+        {"FillBytes", insertBefore("\xFF\xDA", "\xFF\xFF"), true},
+        {"StrayBytes", insertBefore("\xFF\xDA", "\x12\x34"), false},
+        {"StrayByte", insertBefore("\xFF\xC4", "\x5A"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nick);
+        LogInNewMember(c.nick, "secret1");
+        notices.clear();
+        const QString chosen = WriteFile(QStringLiteral("chosen.jpg"), c.bytes);
+        Open([&](TFAcc1& window) { OpenProfile(window); },
+             [&](TFAcc2& profile) {
+                 Modal::ScriptFile(chosen);
+                 QTest::mouseClick(profile.Image1(), Qt::LeftButton);
+                 EXPECT_EQ(profile.ButtonOKF()->isEnabled(), c.taken);
+                 if (profile.ButtonOKF()->isEnabled())
+                     QTest::mouseClick(profile.ButtonOKF(), Qt::LeftButton);
+             });
+        const QString stored = QDir(photoFolder).filePath(QString::fromLatin1(c.nick) + ".jpg");
+        if (c.taken) {
+            EXPECT_TRUE(notices.empty());
+            EXPECT_TRUE(program.Club.OwnPhotoOk); // read back from the club
+            EXPECT_FALSE(DownloadMemberPhoto(base + QStringLiteral("/photos/"), c.nick).isNull());
+        } else {
+            EXPECT_EQ(notices, std::vector<QString>{
+                                   "The photo must be in jpg format 200x250 pixels in size!"});
+            EXPECT_FALSE(program.Club.OwnPhotoOk);
+            EXPECT_FALSE(QFile::exists(stored));
+        }
+    }
+}
+
 TEST_F(ProfilePhotoE2e, UploadWithTheFtpServerDownIsReportedAndTheWindowStaysOpen) {
     const QRgb sent = qRgb(20, 160, 20);
     const QString chosen = WriteFile("mine.jpg", PhotoJpeg(sent));

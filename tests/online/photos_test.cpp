@@ -59,6 +59,13 @@ double MeanDifference(const QImage& a, const QImage& b) {
     return sum / (3.0 * a.width() * a.height());
 }
 
+// The bytes with more put in before the first occurrence of marker.
+QByteArray InsertBefore(const QByteArray& bytes, const char* marker, const QByteArray& more) {
+    const qsizetype at = bytes.indexOf(marker);
+    EXPECT_GT(at, 0) << marker;
+    return bytes.left(at) + more + bytes.mid(at);
+}
+
 struct PhotoCase {
     std::string name;
     QByteArray bytes;
@@ -81,6 +88,11 @@ std::vector<PhotoCase> PhotoCases() {
         {"turned", Jpeg(PhotoHeight, PhotoWidth), false},
         {"png", Encoded(Sample(PhotoWidth, PhotoHeight), "PNG"), false},
         {"truncated", photo.left(photo.size() / 2), false},
+        // Decodes, but libjpeg warns of the stray bytes: the club would refuse it.
+        {"strayBytesBeforeTheScan", InsertBefore(photo, "\xFF\xDA", "\x12\x34"), false},
+        {"strayByteBeforeTheTables", InsertBefore(photo, "\xFF\xC4", "\x5A"), false},
+        // Fill bytes before a marker are part of the format.
+        {"fillBytesBeforeTheScan", InsertBefore(photo, "\xFF\xDA", "\xFF\xFF"), true},
         {"headerOnly", photo.left(photo.indexOf("\xFF\xDA")), false},
         {"empty", QByteArray(), false},
     };
@@ -253,6 +265,7 @@ TEST(PhotoUploadTest, RefusedNickOrPictureIsNeverSent) {
         {"ThirteenChars", photo}, // too long
         {"Bob", Jpeg(PhotoWidth + 1, PhotoHeight)},
         {"Bob", Encoded(Sample(PhotoWidth, PhotoHeight), "PNG")},
+        {"Bob", InsertBefore(photo, "\xFF\xDA", "\x12\x34")}, // not clean
     };
     for (const auto& c : refused) {
         EXPECT_FALSE(UploadMemberPhoto(c.bytes, ToAnsi(QString::fromUtf8(c.nickUtf8)), account))
