@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -12,6 +13,9 @@ constexpr int PhotoWidth = 200;
 constexpr int PhotoHeight = 250;
 constexpr qsizetype MaxPhotoBytes = 1 << 20;
 
+// The size the first frame header states, read without decoding anything; an invalid size
+// when the bytes are no JPEG or end before that header.
+QSize JpegHeaderSize(const QByteArray& bytes);
 // A JPEG of at most 1 MiB whose header says 200 x 250 and that decodes cleanly (libjpeg warns
 // of nothing), decoded; a null image for anything else.
 QImage DecodeMemberPhoto(const QByteArray& bytes);
