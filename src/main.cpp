@@ -7,6 +7,7 @@
 #include "game/start_up.h"
 #include "online/path_list.h"
 #include "online/service_session.h"
+#include "online/user_file.h"
 #include "platform/files.h"
 #include "platform/fonts.h"
 #include "state/language.h"

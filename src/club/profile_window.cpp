@@ -45,11 +45,15 @@ TZarnSuperButton* MakeButton(QWidget* parent, const QRect& geometry, const Butto
     return button;
 }
 
-// A profile text as the server may store it: "$" and "~" separate its answers.
+// A profile text as the server may store it: "$" and "~" separate its answers, and a control
+// character (a pasted tab or line break) would make it refuse the whole save.
 std::string WireSafe(const QString& text) {
     std::string bytes = ToAnsi(text);
-    std::replace(bytes.begin(), bytes.end(), '$', ' ');
-    std::replace(bytes.begin(), bytes.end(), '~', ' ');
+    for (char& c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '$' || c == '~' || byte < 0x20 || byte == 0x7F)
+            c = ' ';
+    }
     return bytes;
 }
 

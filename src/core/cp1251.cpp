@@ -57,10 +57,34 @@ std::string Convert(const char* to, const char* from, std::string_view in,
     return out;
 }
 
+// A tag character (U+E0000..U+E007F) at `at`: F3 A0 80..81 80..BF.
+bool TagCharacterAt(std::string_view utf8, std::size_t at) {
+    if (at + 4 > utf8.size())
+        return false;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[at + i]); };
+    return byte(0) == 0xF3 && byte(1) == 0xA0 && (byte(2) & 0xFE) == 0x80 &&
+           (byte(3) & 0xC0) == 0x80;
+}
+
 } // namespace
 
 std::string Utf8ToCp1251(std::string_view utf8) {
-    return Convert("CP1251", "UTF-8", utf8, "?", true);
+    // glibc's iconv drops the tag characters without a word; like every other character the
+    // code page lacks, each becomes '?'.
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at = 0; at < utf8.size();) {
+        if (!TagCharacterAt(utf8, at)) {
+            ++at;
+            continue;
+        }
+        out += Convert("CP1251", "UTF-8", utf8.substr(from, at - from), "?", true);
+        out += '?';
+        at += 4;
+        from = at;
+    }
+    out += Convert("CP1251", "UTF-8", utf8.substr(from), "?", true);
+    return out;
 }
 
 std::string Cp1251ToUtf8(std::string_view cp1251) {

@@ -127,8 +127,10 @@ void TForm1::GameEnd() {
         ShowNotice(W(WAtLeast100Points));
     }
 
-    if (club.ClubState == ClubValues::RatedPlay)
+    if (club.ClubState == ClubValues::RatedPlay) {
         club.ClubState = ClubValues::LoggedIn;
+        panel_->ShowAccountLamp(club.ClubState);
+    }
     program_.GameInProgress = false;
 }
 

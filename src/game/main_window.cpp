@@ -242,9 +242,11 @@ void TForm1::StartNewGame() {
     game_.ShownScore = 0;
     view_->ShowScoreZeros();
     game_.OccupiedCount = 0;
+    // The new game begins before its opening deal: only a deal that fills the board of this
+    // game may end it.
+    game_.GameOver = false;
     DealPieces();
     selectState_ = NothingSelected;
-    game_.GameOver = false;
     elapsedTime_ = 0;
     timer2_->start();
     game_.Busy = false;
@@ -293,8 +295,10 @@ private:
 
 void TForm1::DealPieces() {
     AnimatedTurn turn(*this);
+    const bool overBefore = game_.GameOver;
     DealTurn(game_, turn);
-    if (game_.GameOver)
+    // The end runs once, for the deal that filled the board.
+    if (game_.GameOver && !overBefore)
         GameEnd();
 }
 

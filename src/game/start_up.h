@@ -8,7 +8,3 @@ class ServiceSession;
 // start of an installation is reported as such until a report of it succeeds; the settings
 // are written whenever a report was sent.
 void ReportStart(ProgramState& program, ServiceSession& session);
-
-// Logs the member of the saved club user file in: the club state becomes "logged in" on
-// success and stays "not logged in" otherwise. Without a readable file no request is made.
-void LoginFromUserFile(ProgramState& program, ServiceSession& session);

@@ -23,8 +23,12 @@ int Word(const QByteArray& bytes, qsizetype at) {
     return Byte(bytes, at) << 8 | Byte(bytes, at + 1);
 }
 
-// The size the first frame header states, read without decoding anything; an invalid size
-// when the bytes are no JPEG or end before that header.
+QString Decipher(std::string_view enciphered) {
+    return FromAnsi(CipherDecode(enciphered, kClubKey));
+}
+
+} // namespace
+
 QSize JpegHeaderSize(const QByteArray& bytes) {
     if (bytes.size() < 4 || Byte(bytes, 0) != 0xFF || Byte(bytes, 1) != 0xD8)
         return {};
@@ -41,6 +45,10 @@ QSize JpegHeaderSize(const QByteArray& bytes) {
             continue; // no length of their own
         if (marker == 0xD8 || marker == 0xD9 || marker == 0xDA)
             return {}; // image data or an end before any frame header
+        // No marker: libjpeg skips it as stray data, and would read a frame header hidden in
+        // what follows, which a length here would step over.
+        if (marker == 0x00)
+            return {};
         const int length = Word(bytes, at);
         if (length < 2)
             return {};
@@ -56,19 +64,14 @@ QSize JpegHeaderSize(const QByteArray& bytes) {
     return {};
 }
 
-QString Decipher(std::string_view enciphered) {
-    return FromAnsi(CipherDecode(enciphered, kClubKey));
-}
-
-} // namespace
-
 QImage DecodeMemberPhoto(const QByteArray& bytes) {
     const QSize photoSize(PhotoWidth, PhotoHeight);
     // The header is checked first, so no other size is ever decoded.
     if (bytes.size() > MaxPhotoBytes || JpegHeaderSize(bytes) != photoSize)
         return {};
+    // Only a photo that decodes without a single warning: the club would not serve another.
     const JpegPicture picture = DecodeJpeg(bytes);
-    if (!picture.Ok() || picture.image.size() != photoSize)
+    if (!picture.Ok() || picture.warnings > 0 || picture.image.size() != photoSize)
         return {};
     return picture.image;
 }

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -12,7 +13,11 @@ constexpr int PhotoWidth = 200;
 constexpr int PhotoHeight = 250;
 constexpr qsizetype MaxPhotoBytes = 1 << 20;
 
-// A JPEG of at most 1 MiB whose header says 200 x 250, decoded; a null image for anything else.
+// The size the first frame header states, read without decoding anything; an invalid size
+// when the bytes are no JPEG or end before that header.
+QSize JpegHeaderSize(const QByteArray& bytes);
+// A JPEG of at most 1 MiB whose header says 200 x 250 and that decodes cleanly (libjpeg warns
+// of nothing), decoded; a null image for anything else.
 QImage DecodeMemberPhoto(const QByteArray& bytes);
 // The photo's address: the base, the nick (Windows-1251) percent-encoded as UTF-8, ".jpg".
 QString PhotoUrl(const QString& photoAddress, const std::string& nickCp1251);

@@ -3,6 +3,7 @@
 #include "build_settings.h"
 #include "core/answers.h"
 #include "core/cipher.h"
+#include "core/cp1251.h"
 #include "online/photos.h"
 #include "platform/ansi_text.h"
 #include "platform/http_client.h"
@@ -120,7 +121,12 @@ std::optional<std::string> ServiceSession::Post(const QString& address, const st
 }
 
 std::optional<std::string>
-ServiceSession::PostFieldList(const QString& address, const std::vector<std::string>& entriesUtf8) {
+ServiceSession::PostFieldList(const QString& address,
+                              const std::vector<std::string>& entriesCp1251) {
+    std::vector<std::string> entriesUtf8;
+    entriesUtf8.reserve(entriesCp1251.size());
+    for (const std::string& entry : entriesCp1251)
+        entriesUtf8.push_back(Cp1251ToUtf8(entry));
     return Post(address, EncodeFieldList(entriesUtf8));
 }
 

@@ -113,11 +113,11 @@ public:
 
     // The two body forms every request is sent in, for the typed calls above and their kin
     // (windows use the typed calls).
-    // The field list is "name=value" entries sent as UTF-8, percent-encoded;
+    // The field list is "name=value" entries in Windows-1251, sent as UTF-8, percent-encoded;
     // the raw text is Windows-1251 with only the four form characters escaped. The answer's
     // bytes, or nothing when no answer with a success status arrived.
     std::optional<std::string> PostFieldList(const QString& address,
-                                             const std::vector<std::string>& entriesUtf8);
+                                             const std::vector<std::string>& entriesCp1251);
     std::optional<std::string>
     PostRawText(const QString& address,
                 const std::vector<std::pair<std::string, std::string>>& fields);

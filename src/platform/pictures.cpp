@@ -130,6 +130,7 @@ struct JpegErrors {
 void JpegMessage(j_common_ptr cinfo, int level) {
     if (level != -1)
         return; // trace messages
+    ++cinfo->err->num_warnings;
     switch (cinfo->err->msg_code) {
     case JWRN_JPEG_EOF:
     case JWRN_HIT_MARKER:
@@ -344,6 +345,7 @@ JpegPicture DecodeJpeg(const QByteArray& bytes) {
     picture.width = header.width;
     picture.height = header.height;
     picture.image = image;
+    picture.warnings = int(errors.mgr.num_warnings);
     return picture;
 }
 

@@ -34,6 +34,9 @@ struct JpegPicture {
     int height = 0;
     QImage image; // Format_RGB32
     QString error;
+    // libjpeg's warnings about the data of a picture that still decoded (stray bytes before a
+    // marker, an odd header...): a picture without any decodes cleanly.
+    int warnings = 0;
 
     bool Ok() const { return error.isEmpty(); }
     QImage ToImage() const { return image; }

@@ -4,7 +4,6 @@
 #include "reference_server.h"
 
 #include "core/rating.h"
-#include "game/start_up.h"
 #include "online/service_session.h"
 #include "online/user_file.h"
 #include "platform/files.h"

@@ -5,6 +5,8 @@
 #include "reference_server.h"
 
 #include "club/account_window.h"
+#include "core/rating.h"
+#include "core/statistics.h"
 #include "game/main_window.h"
 #include "game/name_window.h"
 #include "game/side_panel.h"
@@ -12,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/modal.h"
 #include "platform/picture_box.h"
+#include "platform/resources.h"
 #include "platform/sound.h"
 #include "state/program_state.h"
 #include "ui/notice_window.h"
@@ -86,6 +89,63 @@ protected:
         });
     }
 
+    // New Game, over the full board of a finished game or the empty one at the start: the
+    // account window, the rated start when chosen, a deal of four pieces and nothing of an
+    // end of a game (no statistics, champions, World Top Ten or notice of it).
+    void NewGame(bool ratedPlay) {
+        PlayThePart(ratedPlay);
+        Modal::ClearHistory();
+        ClearStartedSounds();
+        const qsizetype noticesBefore = notices.size();
+        const TZarnStat statBefore = Stat();
+        form->Button1Click();
+
+        const GameState& game = form->Game();
+        EXPECT_FALSE(game.GameOver);
+        EXPECT_EQ(game.OccupiedCount, 4);
+        EXPECT_EQ(game.Score, 0);
+        EXPECT_TRUE(program.GameInProgress);
+        EXPECT_EQ(StartedSounds().count(QStringLiteral("WZv3")), 4);
+        EXPECT_FALSE(StartedSounds().contains(QStringLiteral("WWin")));
+        EXPECT_FALSE(StartedSounds().contains(QStringLiteral("WWon")));
+        EXPECT_EQ(Shown("window", "TFAcc1"), 1);
+        EXPECT_EQ(Shown("window", "TFormName"), 0);
+        EXPECT_EQ(Shown("window", "TFormServerWrite"), 0);
+        // The only notice a New Game may bring: a rated start the server did not take.
+        for (const QString& notice : notices.mid(noticesBefore))
+            EXPECT_EQ(notice, QStringLiteral(
+                                  "Could not connect to server!|The game is not on the rating!"));
+        if (process) {
+            EXPECT_EQ(Stat().StatX, statBefore.StatX);
+        }
+    }
+
+    // The statistics as the server counts them (all zeros when it cannot be reached).
+    TZarnStat Stat() {
+        TZarnStat stat;
+        session->StatRead(stat);
+        return stat;
+    }
+
+    // Games the statistics counted in each score range, 0-99 first.
+    std::array<std::int32_t, ScoreRangeCount> Counted(std::initializer_list<int> scores) {
+        std::array<std::int32_t, ScoreRangeCount> counted{};
+        for (int score : scores) {
+            const auto values = ScoreRangeValues(score);
+            for (int i = 0; i < ScoreRangeCount; ++i)
+                counted[size_t(i)] += values[size_t(i)];
+        }
+        return counted;
+    }
+
+    // The lamp of the side panel: its hint and its colour.
+    void ExpectLamp(const char* lamp, const QString& hint) {
+        EXPECT_EQ(form->ImAc()->Hint(), hint);
+        const QImage& drawn = form->ImAc()->Picture();
+        const QImage wanted = PngResourceImage(QString::fromLatin1(lamp));
+        EXPECT_EQ(drawn.pixel(24 + 12, 12), wanted.pixel(12, 12)) << lamp;
+    }
+
     // Plays to a full board with the given score: the board one piece short of full, and a
     // last deal that completes no run.
     void FinishGameWith(std::int32_t score) {
@@ -127,13 +187,13 @@ protected:
     bool accountRatedPlayEnabled = false;
 };
 
-TEST_F(CourseE2e, RatedGameIsCountedAtStartAndEndAndPlaceOneEarnsThePrize) {
-    PlayThePart(true);
-    form->Button1Click();
+// Two rated games in a row, each counted once at its start and once at its end.
+TEST_F(CourseE2e, RatedGamesAreCountedAtStartAndEndAndPlacesEarnThePrize) {
+    NewGame(true);
     EXPECT_TRUE(accountRatedPlayEnabled);
     EXPECT_EQ(program.Club.ClubState, ClubValues::RatedPlay);
     EXPECT_TRUE(program.RatedGameInProgress);
-    EXPECT_TRUE(program.GameInProgress);
+    ExpectLamp("LampG24", QStringLiteral("There is a game on the rating!"));
     TZarnGame atStart = ServerRecord();
     EXPECT_EQ(atStart.Kon, 1);
     EXPECT_DOUBLE_EQ(atStart.Rating, 1); // counted with a score of 0
@@ -146,6 +206,8 @@ TEST_F(CourseE2e, RatedGameIsCountedAtStartAndEndAndPlaceOneEarnsThePrize) {
     EXPECT_FALSE(program.RatedGameInProgress);
     EXPECT_FALSE(program.GameInProgress);
     EXPECT_EQ(program.Club.ClubState, ClubValues::LoggedIn);
+    // Rated play is over, and the lamp says so at once.
+    ExpectLamp("LampY24", QStringLiteral("The game is not on the rating!"));
 
     // The champions table took the result, the World Top Ten gave place 1, the prize came.
     EXPECT_EQ(Shown("window", "TFormName"), 1);
@@ -155,11 +217,32 @@ TEST_F(CourseE2e, RatedGameIsCountedAtStartAndEndAndPlaceOneEarnsThePrize) {
     bool ok = false;
     EXPECT_EQ(session->ClubReadZarns("Anna", ok), 25);
     EXPECT_TRUE(StartedSounds().contains(QStringLiteral("WWin")));
+    EXPECT_EQ(Stat().StatX, Counted({250}));
 
-    // The score range went to the statistics.
-    TZarnStat stat;
-    ASSERT_TRUE(session->StatRead(stat));
-    EXPECT_EQ(stat.StatX[2], 1);
+    // The second game, rated again: New Game over the full board only starts it.
+    NewGame(true);
+    EXPECT_TRUE(program.RatedGameInProgress);
+    ExpectLamp("LampG24", QStringLiteral("There is a game on the rating!"));
+    atStart = ServerRecord();
+    EXPECT_EQ(atStart.Kon, 2);
+    EXPECT_DOUBLE_EQ(atStart.Rating, RatingAfterNewGame(1, 251));
+    EXPECT_EQ(atStart.Best, 250);
+
+    FinishGameWith(150);
+    atEnd = ServerRecord();
+    EXPECT_EQ(atEnd.Kon, 2);
+    EXPECT_EQ(atEnd.Best, 250);
+    EXPECT_DOUBLE_EQ(atEnd.Rating, RatingAfterGameEnd(2, 150, RatingAfterNewGame(1, 251)));
+    EXPECT_DOUBLE_EQ(atEnd.Rating, 202); // (250 + 150) / 2 + 2
+    EXPECT_FALSE(program.RatedGameInProgress);
+    EXPECT_EQ(program.Club.ClubState, ClubValues::LoggedIn);
+    ExpectLamp("LampY24", QStringLiteral("The game is not on the rating!"));
+    // Place 2 behind the first game's 250: 10 Zarns more.
+    EXPECT_TRUE(notices.contains(QStringLiteral("You get 10 Zarns!!!|")));
+    EXPECT_EQ(program.Club.ClubUser.R04, 35);
+    EXPECT_EQ(session->ClubReadZarns("Anna", ok), 35);
+    // Each game counted once in its range, and no game of 0 points besides.
+    EXPECT_EQ(Stat().StatX, Counted({250, 150}));
 }
 
 TEST_F(CourseE2e, PlaceElevenEarnsNothingAndUnratedPlayNothingAtAll) {
@@ -168,36 +251,39 @@ TEST_F(CourseE2e, PlaceElevenEarnsNothingAndUnratedPlayNothingAtAll) {
         session->WorldTopTenWrite({"Ahead" + std::to_string(i), "Kazan", "1-001", 5000, "M"}, ok);
         ASSERT_TRUE(ok);
     }
-    PlayThePart(true);
-    form->Button1Click();
+    NewGame(true);
     ASSERT_TRUE(program.RatedGameInProgress);
     FinishGameWith(150);
     EXPECT_EQ(Shown("window", "TFormServerWrite"), 1);
     EXPECT_TRUE(notices.filter(QStringLiteral("Zarns")).isEmpty());
     bool ok = false;
     EXPECT_EQ(session->ClubReadZarns("Anna", ok), 0);
+    EXPECT_DOUBLE_EQ(ServerRecord().Rating, 151);
 
     // Not rated: place 1 of a fresh table still earns nothing.
-    PlayThePart(false);
-    form->Button1Click();
+    NewGame(false);
     EXPECT_FALSE(program.RatedGameInProgress);
     EXPECT_EQ(program.Club.ClubState, ClubValues::LoggedIn);
     FinishGameWith(9000);
+    EXPECT_EQ(Shown("window", "TFormServerWrite"), 1);
     EXPECT_TRUE(notices.filter(QStringLiteral("Zarns")).isEmpty());
-    EXPECT_EQ(ServerRecord().Kon, 1); // only the rated game was counted
+    const TZarnGame record = ServerRecord();
+    EXPECT_EQ(record.Kon, 1); // only the rated game was counted
+    EXPECT_DOUBLE_EQ(record.Rating, 151);
+    EXPECT_EQ(Stat().StatX, Counted({150, 9000}));
 }
 
 TEST_F(CourseE2e, UnderAHundredPointsOnlyTheNotice) {
-    PlayThePart(false);
-    form->Button1Click();
-    FinishGameWith(99);
-    EXPECT_EQ(Shown("window", "TFormServerWrite"), 0);
-    EXPECT_TRUE(notices.contains(
-        QStringLiteral("It is necessary to score at least 100 points to get into the World Top "
-                       "Ten!|")));
-    TZarnStat stat;
-    ASSERT_TRUE(session->StatRead(stat));
-    EXPECT_EQ(stat.StatX[0], 1);
+    const QString notice = QStringLiteral(
+        "It is necessary to score at least 100 points to get into the World Top Ten!|");
+    for (int game = 1; game <= 2; ++game) {
+        SCOPED_TRACE(game);
+        NewGame(false);
+        FinishGameWith(99);
+        EXPECT_EQ(Shown("window", "TFormServerWrite"), 0);
+        EXPECT_EQ(notices.count(notice), game); // once for each game
+    }
+    EXPECT_EQ(Stat().StatX, Counted({99, 99}));
 }
 
 TEST_F(CourseE2e, RatedPlayWhileTheServerIsDownStartsAnUnratedGame) {
@@ -234,8 +320,7 @@ TEST_F(CourseE2e, DecliningANewGameLeavesTheRatedGameAsItWas) {
 }
 
 TEST_F(CourseE2e, AFailedRatedEndAsksToRepeatAndRepeatsOnYes) {
-    PlayThePart(true);
-    form->Button1Click();
+    NewGame(true);
     ASSERT_TRUE(program.RatedGameInProgress);
     Stop();
     Modal::ClearHistory();
@@ -246,6 +331,19 @@ TEST_F(CourseE2e, AFailedRatedEndAsksToRepeatAndRepeatsOnYes) {
     EXPECT_EQ(Shown("confirm", question), 2);
     EXPECT_FALSE(program.RatedGameInProgress);
     EXPECT_EQ(program.Club.ClubState, ClubValues::LoggedIn);
+
+    // The next game, rated play chosen while the server is still away: its start fails and
+    // it is played unrated, so its end has nothing to repeat.
+    NewGame(true);
+    EXPECT_TRUE(notices.contains(
+        QStringLiteral("Could not connect to server!|The game is not on the rating!")));
+    EXPECT_FALSE(program.RatedGameInProgress);
+    EXPECT_EQ(program.Club.ClubState, ClubValues::NotLoggedIn);
+    Modal::ClearHistory();
+    FinishGameWith(300);
+    EXPECT_EQ(Shown("confirm", question), 0);
+    EXPECT_EQ(program.Club.ClubState, ClubValues::NotLoggedIn);
+    EXPECT_FALSE(program.GameInProgress);
 }
 
 } // namespace

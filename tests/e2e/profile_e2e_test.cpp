@@ -20,7 +20,9 @@
 #include "ui/skinned_button.h"
 
 #include <QBuffer>
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcessEnvironment>
@@ -189,6 +191,49 @@ TEST_F(ProfileE2e, ProfileTypedInTheWindowIsStoredWithoutSeparatorsAndReadBack) 
     }
 }
 
+// Pasted texts may bring control characters, which the club refuses: each is stored as a
+// blank, like the separators, and the rest of the save goes through.
+TEST_F(ProfileE2e, PastedControlCharactersAreStoredAsBlanks) {
+    LogInNewMember("Lena", "secret1");
+    const struct {
+        int row;
+        QString pasted;
+        QString stored;
+    } cases[] = {
+        {0, QStringLiteral("Лена\tМария"), QStringLiteral("Лена Мария")},
+        {2, QStringLiteral("first line\nsecond line\r\n"),
+         QStringLiteral("first line second line  ")},
+        {3, QStringLiteral("+7 900\x7f"), QStringLiteral("+7 900 ")},
+        {5, QStringLiteral("lena.org/\x01~x$"), QStringLiteral("lena.org/  x ")},
+        {6, QStringLiteral("lena.skype"), QStringLiteral("lena.skype")},
+    };
+    bool saved = false;
+    Open([&](TFAcc1& window) { OpenProfile(window); },
+         [&](TFAcc2& profile) {
+             for (const auto& c : cases) {
+                 QLineEdit* edit = profile.Edit(c.row);
+                 edit->clear();
+                 QGuiApplication::clipboard()->setText(c.pasted);
+                 QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+                 EXPECT_EQ(edit->text(), c.pasted) << c.row; // taken as pasted
+             }
+             QTest::mouseClick(profile.ButtonOkI(), Qt::LeftButton);
+             saved = !profile.ButtonOkI()->isEnabled();
+         });
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(notices.empty());
+
+    ProgramState other;
+    ServiceSession otherSession(other, PathListAddress());
+    otherSession.ConsultPathList();
+    TInfo14 stored;
+    bool ok = false;
+    otherSession.ClubReadInfo("Lena", stored, ok);
+    ASSERT_TRUE(ok);
+    for (const auto& c : cases)
+        EXPECT_EQ(FromAnsi(stored.*ProfileFields()[size_t(c.row)].field), c.stored) << c.row;
+}
+
 // The photo store on this computer: the reference server serves the photos, a real FTP server
 // on a free port writes into the same folder.
 class ProfilePhotoE2e : public ProfileE2e {
@@ -296,6 +341,53 @@ TEST_F(ProfilePhotoE2e, UploadedPhotoIsShownAsTheClubServesItOnBothTabs) {
     EXPECT_TRUE(program.Club.OwnPhotoOk);
     // Stored under the member's nick.
     EXPECT_TRUE(QFile::exists(QDir(photoFolder).filePath("Ann.jpg")));
+}
+
+// One rule on both sides: a photo the window takes is one the club then serves, and one the
+// club would not serve is refused before anything is sent.
+TEST_F(ProfilePhotoE2e, APhotoTheWindowTakesIsOneTheClubServes) {
+    StartFtp();
+    const QByteArray photo = PhotoJpeg(qRgb(200, 30, 30));
+    auto insertBefore = [&](const char* marker, const QByteArray& more) {
+        const qsizetype at = photo.indexOf(marker);
+        EXPECT_GT(at, 0);
+        return photo.left(at) + more + photo.mid(at);
+    };
+    const struct {
+        const char* nick;
+        QByteArray bytes;
+        bool taken;
+    } cases[] = {
+        {"Clean", photo, true},
+        {"FillBytes", insertBefore("\xFF\xDA", "\xFF\xFF"), true},
+        {"StrayBytes", insertBefore("\xFF\xDA", "\x12\x34"), false},
+        {"StrayByte", insertBefore("\xFF\xC4", "\x5A"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nick);
+        LogInNewMember(c.nick, "secret1");
+        notices.clear();
+        const QString chosen = WriteFile(QStringLiteral("chosen.jpg"), c.bytes);
+        Open([&](TFAcc1& window) { OpenProfile(window); },
+             [&](TFAcc2& profile) {
+                 Modal::ScriptFile(chosen);
+                 QTest::mouseClick(profile.Image1(), Qt::LeftButton);
+                 EXPECT_EQ(profile.ButtonOKF()->isEnabled(), c.taken);
+                 if (profile.ButtonOKF()->isEnabled())
+                     QTest::mouseClick(profile.ButtonOKF(), Qt::LeftButton);
+             });
+        const QString stored = QDir(photoFolder).filePath(QString::fromLatin1(c.nick) + ".jpg");
+        if (c.taken) {
+            EXPECT_TRUE(notices.empty());
+            EXPECT_TRUE(program.Club.OwnPhotoOk); // read back from the club
+            EXPECT_FALSE(DownloadMemberPhoto(base + QStringLiteral("/photos/"), c.nick).isNull());
+        } else {
+            EXPECT_EQ(notices, std::vector<QString>{
+                                   "The photo must be in jpg format 200x250 pixels in size!"});
+            EXPECT_FALSE(program.Club.OwnPhotoOk);
+            EXPECT_FALSE(QFile::exists(stored));
+        }
+    }
 }
 
 TEST_F(ProfilePhotoE2e, UploadWithTheFtpServerDownIsReportedAndTheWindowStaysOpen) {

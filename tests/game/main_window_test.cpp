@@ -336,16 +336,6 @@ TEST_F(WindowTest, OpeningRunCountsAndAnEmptiedBoardIsDealtAgain) {
     EXPECT_EQ(game.Board(1, 1), 0);
 }
 
-// A full board without any run: no two neighbours in any direction are equal.
-std::vector<Placed> FullBoardExcept(std::initializer_list<Cell> freeCells) {
-    std::vector<Placed> pieces;
-    for (int col = 1; col <= 8; ++col)
-        for (int row = 1; row <= 8; ++row)
-            if (std::find(freeCells.begin(), freeCells.end(), Cell{col, row}) == freeCells.end())
-                pieces.push_back({col, row, 3 + (col + 2 * row) % 4});
-    return pieces;
-}
-
 TEST_F(WindowTest, LastDealsFillTheBoardAndEndTheGame) {
     const std::vector<Cell> freeCells = {{1, 1}, {3, 1}, {5, 1}, {7, 1}};
     for (int occupied = 60; occupied <= 63; ++occupied) {
@@ -404,22 +394,17 @@ TEST_F(WindowTest, ARemovalDuringADealKeepsTheBoardBusy) {
 }
 
 TEST_F(WindowTest, FullBoardRefusesClicksUntilNewGame) {
-    form->Game().Board.Clear();
-    for (const Placed& p : FullBoardExcept({{4, 4}}))
-        form->Game().Board(p.col, p.row) = static_cast<std::uint8_t>(p.value);
-    form->Game().OccupiedCount = 63;
-    Rng::Script(DealScript({{4, 4, 2}}));
-    form->DealPieces();
-    ASSERT_TRUE(form->Game().GameOver);
-    Click(4, 4);
-    EXPECT_EQ(form->SelectState(), 1);
-    form->Image1MouseMove(CellOrigin(4, 4).x() + 5, CellOrigin(4, 4).y() + 5);
-    EXPECT_EQ(form->Image1()->CursorShape(), Qt::ArrowCursor);
-
-    Rng::Script({0, DrawFor(1, 1), 0, DrawFor(3, 3), 1, DrawFor(5, 6), 2, DrawFor(8, 2), 3});
-    form->Button1Click();
-    EXPECT_FALSE(form->Game().GameOver);
-    EXPECT_EQ(form->Game().OccupiedCount, 4);
+    CountGameEnds();
+    for (int game = 1; game <= 2; ++game) {
+        SCOPED_TRACE(game);
+        FinishGame();
+        Click(4, 4);
+        EXPECT_EQ(form->SelectState(), 1);
+        form->Image1MouseMove(CellOrigin(4, 4).x() + 5, CellOrigin(4, 4).y() + 5);
+        EXPECT_EQ(form->Image1()->CursorShape(), Qt::ArrowCursor);
+        NewGameOnlyDeals();
+    }
+    EXPECT_EQ(gameEnds, 2);
 }
 
 TEST_F(WindowTest, ChampionsAndClosingWaitWhileTheBoardIsBusy) {
@@ -528,10 +513,11 @@ bool NoRunAnywhere(const BoardGrid& board) {
 }
 
 // Clicks anywhere, also in the middle of animations, until the board fills: the rules, the
-// counts and the picture must agree after every click.
+// counts and the picture must agree after every click. Two games in a row, the second begun
+// with New Game over the full board of the first.
 TEST_F(WindowTest, RandomClicksKeepTheBoardConsistent) {
     Rng::Seed(99);
-    form->StartNewGame();
+    CountGameEnds();
     std::mt19937 clicks(5);
     auto randomClick = [&] {
         const int x = std::uniform_int_distribution<int>(0, 360)(clicks);
@@ -543,23 +529,34 @@ TEST_F(WindowTest, RandomClicksKeepTheBoardConsistent) {
         if (clicks() % 16 == 0)
             randomClick();
     });
-    for (int i = 0; i < 3000 && !form->Game().GameOver; ++i) {
-        randomClick();
-        const GameState& game = form->Game();
-        ASSERT_TRUE(NoRunAnywhere(game.Board)) << "click " << i;
-        ASSERT_EQ(game.OccupiedCount, game.Board.CountOccupied()) << "click " << i;
-        ASSERT_FALSE(game.Busy);
-        for (int col = 1; col <= 8; ++col)
-            for (int row = 1; row <= 8; ++row) {
-                if (form->SelectState() == 2 && Cell{col, row} == form->Selected())
-                    continue;
-                const bool drawnEmpty = form->Image1()->Picture().copy(CellRect(col, row)) ==
-                                        emptyBoard.copy(CellRect(col, row));
-                ASSERT_EQ(drawnEmpty, game.Board(col, row) == 0)
-                    << "click " << i << " cell " << col << "," << row;
-            }
-    }
+    auto playToTheEnd = [&] {
+        for (int i = 0; i < 3000 && !form->Game().GameOver; ++i) {
+            randomClick();
+            const GameState& game = form->Game();
+            ASSERT_TRUE(NoRunAnywhere(game.Board)) << "click " << i;
+            ASSERT_EQ(game.OccupiedCount, game.Board.CountOccupied()) << "click " << i;
+            ASSERT_FALSE(game.Busy);
+            for (int col = 1; col <= 8; ++col)
+                for (int row = 1; row <= 8; ++row) {
+                    if (form->SelectState() == 2 && Cell{col, row} == form->Selected())
+                        continue;
+                    const bool drawnEmpty = form->Image1()->Picture().copy(CellRect(col, row)) ==
+                                            emptyBoard.copy(CellRect(col, row));
+                    ASSERT_EQ(drawnEmpty, game.Board(col, row) == 0)
+                        << "click " << i << " cell " << col << "," << row;
+                }
+        }
+    };
+
+    form->StartNewGame();
+    playToTheEnd();
     EXPECT_TRUE(form->Game().GameOver);
+    EXPECT_EQ(gameEnds, 1);
+
+    NewGameOnlyDeals(); // clicks that arrive during its deal are refused
+    playToTheEnd();
+    EXPECT_TRUE(form->Game().GameOver);
+    EXPECT_EQ(gameEnds, 2);
 }
 
 } // namespace

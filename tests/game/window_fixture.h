@@ -40,6 +40,16 @@ inline std::deque<int> DealScript(std::initializer_list<Placed> pieces) {
     return script;
 }
 
+// A full board without any run: no two neighbours in any direction are equal.
+inline std::vector<Placed> FullBoardExcept(std::initializer_list<Cell> freeCells) {
+    std::vector<Placed> pieces;
+    for (int col = 1; col <= BoardSize; ++col)
+        for (int row = 1; row <= BoardSize; ++row)
+            if (std::find(freeCells.begin(), freeCells.end(), Cell{col, row}) == freeCells.end())
+                pieces.push_back({col, row, 3 + (col + 2 * row) % 4});
+    return pieces;
+}
+
 // Bounding box of the pixels of area that differ from the same pixels of reference.
 inline QRect ChangedBox(const QImage& image, const QImage& reference, const QRect& area) {
     QRect box;
@@ -93,6 +103,49 @@ protected:
         form->Image1MouseUp(Qt::LeftButton, origin.x() + 20, origin.y() + 20);
     }
 
+    // Counts the ends of games from here on instead of running them; each must come with the
+    // board just filled.
+    void CountGameEnds() {
+        form->SetGameEndHandler([this] {
+            ++gameEnds;
+            EXPECT_TRUE(form->Game().GameOver);
+            EXPECT_EQ(form->Game().OccupiedCount, CellCount);
+        });
+    }
+
+    // Ends the running game: the board one piece short of full, and a last deal of a 2 at
+    // (4, 4) that completes no run.
+    void FinishGame() {
+        const int endsBefore = gameEnds;
+        SetBoard({});
+        for (const Placed& p : FullBoardExcept({{4, 4}})) {
+            form->Game().Board(p.col, p.row) = static_cast<std::uint8_t>(p.value);
+            form->View().DrawPieceAt(p.col, p.row, p.value);
+        }
+        form->Game().OccupiedCount = CellCount - 1;
+        Rng::Script(DealScript({{4, 4, 2}}));
+        form->DealPieces();
+        EXPECT_TRUE(form->Game().GameOver);
+        EXPECT_EQ(gameEnds, endsBefore + 1);
+    }
+
+    // New Game after a game has ended: the deal of four new pieces and nothing of an end.
+    void NewGameOnlyDeals() {
+        const int endsBefore = gameEnds;
+        ClearStartedSounds();
+        Rng::Script({0, DrawFor(2, 2), 0, DrawFor(4, 6), 1, DrawFor(7, 3), 2, DrawFor(6, 8), 3});
+        form->Button1Click();
+        const GameState& game = form->Game();
+        EXPECT_EQ(gameEnds, endsBefore);
+        EXPECT_FALSE(game.GameOver);
+        EXPECT_EQ(game.OccupiedCount, 4);
+        EXPECT_EQ(game.Board.CountOccupied(), 4);
+        EXPECT_EQ(game.Board(4, 6), 3);
+        EXPECT_EQ(game.Score, 0);
+        EXPECT_TRUE(program.GameInProgress);
+        EXPECT_EQ(StartedSounds(), (QStringList{"WZv2", "WZv3", "WZv3", "WZv3", "WZv3"}));
+    }
+
     // Records the pauses of the next actions.
     std::vector<int>& RecordPauses() {
         SetPauseObserver([this](int ms) { pauses.push_back(ms); });
@@ -105,4 +158,5 @@ protected:
     std::unique_ptr<TForm1> form;
     QImage emptyBoard;
     std::vector<int> pauses;
+    int gameEnds = 0;
 };

@@ -208,6 +208,46 @@ TEST_F(ClubRequestsTest, EachRequestSendsItsBodyAndReadsTheServersAnswer) {
     }
 }
 
+// Texts are Windows-1251 inside the program; the field-list requests send them as UTF-8,
+// the raw-text ones as they are.
+TEST_F(ClubRequestsTest, FieldListsSendTheirTextsAsUtf8) {
+    ServiceSession& s = *session;
+    const std::string nick = ToAnsi(QStringLiteral("Ёжик№"));
+    ASSERT_EQ(nick, "\xA8\xE6\xE8\xEA\xB9");
+    const std::string utf8Nick = "%D0%81%D0%B6%D0%B8%D0%BA%E2%84%96";
+    const std::string pw = ToAnsi(QStringLiteral("пароль 1"));
+    const std::string utf8Pw = "%D0%BF%D0%B0%D1%80%D0%BE%D0%BB%D1%8C+1";
+    TZarnUser user;
+    TZarnGame game;
+    TInfo14 info;
+    bool ok = false;
+    const struct {
+        const char* request;
+        std::function<void()> call;
+        std::string body;
+    } rows[] = {
+        {"login", [&] { s.ClubLogin(nick, pw, user); },
+         "nick=" + utf8Nick + "&pw=" + utf8Pw + "&label0=0"},
+        {"game record", [&] { s.ClubReadGameRecord(nick, game, ok, pw); },
+         "nick=" + utf8Nick + "&pw=" + utf8Pw + "&vextabest=0"},
+        {"long game record", [&] { s.ClubReadGameRecordLong(nick, game, ok, pw); },
+         "nick=" + utf8Nick + "&pw=" + utf8Pw + "&vextabest=0"},
+        {"zarns", [&] { s.ClubReadZarns(nick, ok); }, "nick=" + utf8Nick + "&labelzarnread=0"},
+        {"info", [&] { s.ClubReadInfo(nick, info, ok); }, "nick=" + utf8Nick + "&labelinforead=0"},
+        {"add zarns (raw text)", [&] { s.ClubAddZarns(nick, ok, 5); },
+         "nick=" + nick + "&labelzarnsave=0&R04=5"},
+        {"save game record (raw text)", [&] { s.ClubSaveGameRecord(nick, TZarnGame{}, pw); },
+         "nick=" + nick + "&pw=" + pw +
+             "&vextakon=0&vextabest=0&vextarating=0&vextaR1=0&vextaR2=#"},
+    };
+    Answer("ok");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.request);
+        row.call();
+        EXPECT_EQ(LastBody(), row.body);
+    }
+}
+
 TEST_F(ClubRequestsTest, AnUnreachableClubFailsEveryRequestWithItsFailureValue) {
     {
         std::lock_guard lock(mutex);

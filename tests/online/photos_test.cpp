@@ -59,6 +59,13 @@ double MeanDifference(const QImage& a, const QImage& b) {
     return sum / (3.0 * a.width() * a.height());
 }
 
+// The bytes with more put in before the first occurrence of marker.
+QByteArray InsertBefore(const QByteArray& bytes, const char* marker, const QByteArray& more) {
+    const qsizetype at = bytes.indexOf(marker);
+    EXPECT_GT(at, 0) << marker;
+    return bytes.left(at) + more + bytes.mid(at);
+}
+
 struct PhotoCase {
     std::string name;
     QByteArray bytes;
@@ -81,6 +88,11 @@ std::vector<PhotoCase> PhotoCases() {
         {"turned", Jpeg(PhotoHeight, PhotoWidth), false},
         {"png", Encoded(Sample(PhotoWidth, PhotoHeight), "PNG"), false},
         {"truncated", photo.left(photo.size() / 2), false},
+        // Decodes, but libjpeg warns of the stray bytes: the club would refuse it.
+        {"strayBytesBeforeTheScan", InsertBefore(photo, "\xFF\xDA", "\x12\x34"), false},
+        {"strayByteBeforeTheTables", InsertBefore(photo, "\xFF\xC4", "\x5A"), false},
+        // Fill bytes before a marker are part of the format.
+        {"fillBytesBeforeTheScan", InsertBefore(photo, "\xFF\xDA", "\xFF\xFF"), true},
         {"headerOnly", photo.left(photo.indexOf("\xFF\xDA")), false},
         {"empty", QByteArray(), false},
     };
@@ -102,6 +114,60 @@ TEST(MemberPhotoTest, DecodesOnlyA200By250JpegOfAtMostOneMiB) {
         else
             EXPECT_TRUE(photo.isNull());
     }
+}
+
+// A marker segment: FF, the marker, the length (which counts itself) and the payload.
+QByteArray Segment(int marker, const QByteArray& payload) {
+    const qsizetype length = payload.size() + 2;
+    QByteArray segment;
+    segment += char(0xFF);
+    segment += char(marker);
+    segment += char(length >> 8);
+    segment += char(length & 0xFF);
+    return segment + payload;
+}
+
+// A frame header of one component.
+QByteArray Frame(int marker, int width, int height) {
+    const char payload[] = {
+        8, char(height >> 8), char(height & 0xFF), char(width >> 8), char(width & 0xFF), 1, 1, 0x11,
+        0};
+    return Segment(marker, QByteArray(payload, sizeof payload));
+}
+
+TEST(MemberPhotoTest, HeaderWalkerReadsTheFirstFrameHeader) {
+    const QByteArray soi("\xFF\xD8", 2);
+    const QByteArray frame = Frame(0xC0, PhotoWidth, PhotoHeight);
+    const QByteArray hidden = Frame(0xC0, 16, 16);
+    const QSize photo(PhotoWidth, PhotoHeight);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QSize size; // invalid: none
+    } cases[] = {
+        {"encoded photo", Jpeg(PhotoWidth, PhotoHeight), photo},
+        {"baseline", soi + Segment(0xE0, "JFIF") + frame, photo},
+        {"progressive", soi + Frame(0xC2, 640, 480), QSize(640, 480)},
+        {"tables are no frames",
+         soi + Segment(0xDB, "q") + Segment(0xC4, "h") + Segment(0xCC, "a") + Segment(0xC8, "j") +
+             frame,
+         photo},
+        {"fill bytes", soi + "\xFF\xFF\xFF" + frame, photo},
+        {"restart and TEM markers", soi + "\xFF\xD0\xFF\x01" + frame, photo},
+        {"only the first frame counts", soi + hidden + frame, QSize(16, 16)},
+        {"no start marker", frame + frame, {}},
+        {"scan before the frame", soi + Segment(0xDA, "s") + frame, {}},
+        {"end before the frame", soi + "\xFF\xD9" + frame, {}},
+        {"stray byte", soi + "\x12" + frame, {}},
+        // libjpeg skips the stuffed zero and reads the frame the length would step over.
+        {"stuffed zero", soi + QByteArray("\xFF\x00\x00\x0F", 4) + hidden + frame, {}},
+        {"length below two", soi + QByteArray("\xFF\xE0\x00\x01", 4) + frame, {}},
+        {"segment past the end", soi + QByteArray("\xFF\xE0\xFF\xFF", 4) + frame, {}},
+        {"frame cut short", soi + frame.left(8), {}},
+        {"empty", QByteArray(), {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(JpegHeaderSize(c.bytes), c.size) << c.name;
 }
 
 TEST(MemberPhotoTest, ChosenFileIsTakenOnlyWhenItIsAPhoto) {
@@ -253,6 +319,7 @@ TEST(PhotoUploadTest, RefusedNickOrPictureIsNeverSent) {
         {"ThirteenChars", photo}, // too long
         {"Bob", Jpeg(PhotoWidth + 1, PhotoHeight)},
         {"Bob", Encoded(Sample(PhotoWidth, PhotoHeight), "PNG")},
+        {"Bob", InsertBefore(photo, "\xFF\xDA", "\x12\x34")}, // not clean
     };
     for (const auto& c : refused) {
         EXPECT_FALSE(UploadMemberPhoto(c.bytes, ToAnsi(QString::fromUtf8(c.nickUtf8)), account))

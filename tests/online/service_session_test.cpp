@@ -157,8 +157,10 @@ protected:
 
 TEST_F(SessionWireTest, BothBodyFormsByteForByte) {
     const QString address = server.Url("/echo");
-    // Field list: UTF-8, letters, digits and "*-._" kept, space as "+", the rest %XX.
-    ASSERT_TRUE(session->PostFieldList(address, {"nick=Вася Пупкин", "city=a&b=c+d%e*-._~"}));
+    // Field list: Windows-1251 entries sent as UTF-8, letters, digits and "*-._" kept, space
+    // as "+", the rest %XX.
+    ASSERT_TRUE(session->PostFieldList(
+        address, {ToAnsi(QStringLiteral("nick=Вася Пупкин")), "city=a&b=c+d%e*-._~"}));
     // Raw text: Windows-1251 bytes, only "&", "=", "+" and "%" of a value escaped.
     ASSERT_TRUE(session->PostRawText(
         address, {{"stat4", ToAnsi(QStringLiteral("Вася & Co=1+1 100%"))}, {"gid", "28"}}));
