@@ -8,6 +8,7 @@
 
 namespace zentiro {
 
+class AccessLog;
 class Services;
 
 class HttpServer {
@@ -26,8 +27,11 @@ public:
     // Serves until Stop() is called from another thread.
     bool Run();
     void Stop();
+    // One line per request from now on; null for none.
+    void SetAccessLog(AccessLog* log) { log_ = log; }
 
 private:
+    AccessLog* log_ = nullptr;
     HttpLoop loop_;
 };
 

@@ -76,7 +76,16 @@ std::string TestStore::Location() const {
 }
 
 ServiceOptions TestStore::Options(int passwordIterations) const {
-    return {dataDir_, passwordIterations, database_ ? database_->Uri() : std::string()};
+    ServiceOptions options;
+    options.dataDir = dataDir_;
+    options.passwordIterations = passwordIterations;
+    options.database = database_ ? database_->Uri() : std::string();
+    // These tests check answers and write far more from one address than a player would; the
+    // per-address limits have tests of their own against the server process.
+    for (WriteAllowance* allowance :
+         {&options.guard.worldTopTenEntries, &options.guard.accounts, &options.guard.statistics})
+        *allowance = {0, Milliseconds(0)};
+    return options;
 }
 
 std::vector<std::string> TestStore::ServerArgs() const {
