@@ -186,6 +186,10 @@ std::int64_t ServerTest::Balance(const std::string& nick) {
 
 void ServerTest::PlayRatedGame(const std::string& nick, int score, const std::string& pw) {
     GameClient client = NewClient();
+    ASSERT_TRUE(test::PlayRatedGame(client, nick, score, pw));
+}
+
+bool PlayRatedGame(GameClient& client, const std::string& nick, int score, const std::string& pw) {
     auto read = [&] {
         const Answer answer =
             client.PostFieldList("/club", {"nick=" + nick, "pw=" + pw, "vextabest=0"});
@@ -193,26 +197,30 @@ void ServerTest::PlayRatedGame(const std::string& nick, int score, const std::st
     };
     auto save = [&](int kon, int best, double rating, const std::vector<std::string>& record) {
         return client
-            .PostRawText("/club", {{"nick", nick},
-                                   {"pw", pw},
-                                   {"vextakon", std::to_string(kon)},
-                                   {"vextabest", std::to_string(best)},
-                                   {"vextarating", RatingToWire(rating)},
-                                   {"vextaR1", record[3]},
-                                   {"vextaR2", record[4]}})
-            .body;
+                   .PostRawText("/club", {{"nick", nick},
+                                          {"pw", pw},
+                                          {"vextakon", std::to_string(kon)},
+                                          {"vextabest", std::to_string(best)},
+                                          {"vextarating", RatingToWire(rating)},
+                                          {"vextaR1", record[3]},
+                                          {"vextaR2", record[4]}})
+                   .body == "ok";
     };
     auto record = read();
-    ASSERT_GE(record.size(), 5u);
+    if (record.size() < 5)
+        return false;
     int kon = std::stoi(record[0]);
     const int best = std::stoi(record[1]);
-    double rating = *WireToRating(record[2]);
-    ASSERT_EQ(save(kon + 1, best, RatingAfterNewGame(kon, rating), record), "ok");
+    const auto rating = WireToRating(record[2]);
+    if (!rating || !save(kon + 1, best, RatingAfterNewGame(kon, *rating), record))
+        return false;
     record = read();
+    if (record.size() < 5)
+        return false;
     kon = std::stoi(record[0]);
-    rating = *WireToRating(record[2]);
-    ASSERT_EQ(save(kon, std::max(best, score), RatingAfterGameEnd(kon, score, rating), record),
-              "ok");
+    const auto started = WireToRating(record[2]);
+    return started &&
+           save(kon, std::max(best, score), RatingAfterGameEnd(kon, score, *started), record);
 }
 
 Fields AccountFields(const std::string& nick, const std::string& sex) {

@@ -92,6 +92,10 @@ Fields EntryFields(const std::string& nick, int score, const std::string& gid = 
                    const std::string& sex = "M");
 // A Zarns booking for nick through the client's session; the server's answer.
 std::string AddZarns(GameClient& client, const std::string& nick, int amount);
+// One rated game of the member through the client (and its session, if any), the way the
+// course of a game plays it: read, start save, read, end save. False when a step failed.
+bool PlayRatedGame(GameClient& client, const std::string& nick, int score,
+                   const std::string& pw = "secret1");
 
 class ServerTest : public ::testing::TestWithParam<Backend> {
 protected:
