@@ -4,6 +4,7 @@
 // After jpeglib.h, which it needs.
 #include <jerror.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,8 @@ constexpr JDIMENSION kPhotoWidth = 200;
 constexpr JDIMENSION kPhotoHeight = 250;
 // A progressive file of many tiny scans costs a pass per scan; real photos have a dozen.
 constexpr int kMostScans = 100;
+// Quantised DCT coefficients of 8-bit samples stay below 2^10.
+constexpr JCOEF kLargestCoefficient = 1023;
 
 struct ErrorManager {
     jpeg_error_mgr base;
@@ -117,6 +120,20 @@ std::optional<std::string> CleanPhoto(std::string_view bytes) {
     jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&in);
     if (errors.damage != 0)
         OnError(reinterpret_cast<j_common_ptr>(&in));
+    // A made-up Huffman table can decode coefficients no encoder may write; the decoder
+    // clamps their pixels anyway, so they are held to the encodable range.
+    for (int c = 0; c < in.num_components; ++c) {
+        const jpeg_component_info& component = in.comp_info[c];
+        for (JDIMENSION row = 0; row < component.height_in_blocks; ++row) {
+            JBLOCKARRAY blocks = (*in.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&in),
+                                                               coefficients[c], row, 1, TRUE);
+            for (JDIMENSION column = 0; column < component.width_in_blocks; ++column) {
+                for (JCOEF& coefficient : blocks[0][column])
+                    coefficient =
+                        std::clamp<JCOEF>(coefficient, -kLargestCoefficient, kLargestCoefficient);
+            }
+        }
+    }
     jpeg_mem_dest(&out, &errors.written, &errors.writtenSize);
     jpeg_copy_critical_parameters(&in, &out);
     // The same coefficients, coded afresh: one baseline scan with tables fitted to it.
