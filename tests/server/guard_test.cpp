@@ -71,7 +71,7 @@ TEST(GuardTest, LoggedTextCannotForgeALine) {
     EXPECT_EQ(LoggedText("/photos/Bob.jpg"), "/photos/Bob.jpg");
     EXPECT_EQ(LoggedText("/x\n2026-01-01 1.2.3.4 \"GET /\" 200"),
               "/x\\x0a2026-01-01 1.2.3.4 \\x22GET /\\x22 200");
-    EXPECT_EQ(LoggedText(std::string("a\0b\r\\\xC8", 5)), "a\\x00b\\x0d\\x5c\\xc8");
+    EXPECT_EQ(LoggedText(std::string("a\0b\r\\\xC8", 6)), "a\\x00b\\x0d\\x5c\\xc8");
 }
 
 TEST(GuardTest, RefusalsAreCountedByReason) {
