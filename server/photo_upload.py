@@ -38,11 +38,13 @@ INTAKE_TIMEOUT = 8
 
 
 def parse_duration(text):
-    """Seconds of "30", "30s", "15m", "1h", "1d"; ValueError otherwise."""
-    units = {"s": 1, "m": 60, "h": 3600, "d": 86400}
+    """Seconds of "30", "30s", "15m", "1h", "1d", "250ms" (as the server reads them);
+    ValueError otherwise."""
     text = text.strip()
-    if text and text[-1] in units:
-        value, scale = text[:-1], units[text[-1]]
+    for unit, scale in (("ms", 0.001), ("s", 1), ("m", 60), ("h", 3600), ("d", 86400)):
+        if text.endswith(unit):
+            value = text[:-len(unit)]
+            break
     else:
         value, scale = text, 1
     if not value.isdigit() or int(value) <= 0:

@@ -274,13 +274,13 @@ TEST_P(AttackTest, EleventhLoginEndsTheFirstSession) {
 
 TEST_P(AttackTest, IdleSessionsEnd) {
     Members({"Bob"});
-    Serve({"--session-idle", "2s"});
+    Serve({"--session-idle", "1s"});
     Player idle = At("127.0.0.2");
     Player busy = At("127.0.0.2");
     ASSERT_TRUE(idle.Login("Bob"));
     ASSERT_TRUE(busy.Login("Bob"));
     for (int i = 0; i < 5; ++i) {
-        std::this_thread::sleep_for(600ms);
+        std::this_thread::sleep_for(300ms);
         EXPECT_EQ(busy.ReadZarns("Bob"), "$0$") << i;
     }
     EXPECT_EQ(idle.ReadZarns("Bob"), "no");
@@ -435,10 +435,10 @@ TEST_P(PhotoAttackTest, StrayBytesBeforeTheScanAreDroppedByTheReEncoding) {
 TEST_P(PhotoAttackTest, ALoginLongAgoDoesNotCount) {
     upload_.reset();
     server_.Stop(SIGTERM);
-    Serve({"--photo-login-window", "1s"});
-    StartUpload({"--photo-login-window", "1s"});
+    Serve({"--photo-login-window", "500ms"});
+    StartUpload({"--photo-login-window", "500ms"});
     ASSERT_TRUE(At("127.0.0.2").Login("Bob"));
-    std::this_thread::sleep_for(1300ms);
+    std::this_thread::sleep_for(700ms);
     EXPECT_FALSE(FtpStore(upload_->Port(), "127.0.0.2", "Bob.jpg", EncodeJpeg(200, 250)).ok);
     ASSERT_TRUE(At("127.0.0.2").Login("Bob"));
     EXPECT_TRUE(FtpStore(upload_->Port(), "127.0.0.2", "Bob.jpg", EncodeJpeg(200, 250)).ok);
