@@ -274,10 +274,13 @@ TEST_P(AttackTest, EleventhLoginEndsTheFirstSession) {
 
 TEST_P(AttackTest, IdleSessionsEnd) {
     Members({"Bob"});
-    Serve({"--session-idle", "1s"});
+    Serve({"--session-idle", "1s", "--behind-tls"});
     Player idle = At("127.0.0.2");
     Player busy = At("127.0.0.2");
-    ASSERT_TRUE(idle.Login("Bob"));
+    const std::string cookie =
+        idle.FieldList("/club", {"nick=Bob", "pw=secret1", "label0=0"}).Header("Set-Cookie");
+    EXPECT_NE(cookie.find("; Max-Age=1;"), std::string::npos) << cookie;
+    EXPECT_NE(cookie.find("; Secure"), std::string::npos) << cookie;
     ASSERT_TRUE(busy.Login("Bob"));
     for (int i = 0; i < 5; ++i) {
         std::this_thread::sleep_for(300ms);
