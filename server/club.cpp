@@ -39,7 +39,8 @@ constexpr std::array<ProfileField, 14> kProfileFields = {{
 
 } // namespace
 
-Reply Services::Club(std::string_view body, std::string_view cookieHeader) {
+Reply Services::Club(std::string_view body, std::string_view cookieHeader,
+                     std::string_view address) {
     const auto form = ParseForm(body);
     if (!form)
         return {kRefusal, {}};
@@ -54,7 +55,7 @@ Reply Services::Club(std::string_view body, std::string_view cookieHeader) {
 
     // Login: field list (UTF-8).
     if (HasExactly(f, {"nick", "pw", "label0"}))
-        return Login(f);
+        return Login(f, address);
 
     // Member count: raw text.
     if (HasExactly(f, {"label1"}))
@@ -62,11 +63,11 @@ Reply Services::Club(std::string_view body, std::string_view cookieHeader) {
 
     // Zarns balance of the session's own member: field list.
     if (HasExactly(f, {"nick", "labelzarnread"}))
-        return ReadZarns(f, cookieHeader);
+        return ReadZarns(f, cookieHeader, address);
 
     // Zarns change: raw text. Transfers, their confirming debits and prizes.
     if (HasExactly(f, {"nick", "labelzarnsave", "R04"}))
-        return ChangeZarns(f, cookieHeader);
+        return ChangeZarns(f, cookieHeader, address);
 
     // Profile information: field list; anybody may read it.
     if (HasExactly(f, {"nick", "labelinforead"}))
@@ -75,12 +76,12 @@ Reply Services::Club(std::string_view body, std::string_view cookieHeader) {
     // Profile save: raw text with the member's password.
     if (f.size() == 3 + kProfileFields.size() && f.count("nick") && f.count("pw") &&
         f.count("labelinfosave"))
-        return SaveInfo(f);
+        return SaveInfo(f, address);
 
     // Account creation: raw text with the set of account fields.
     if (HasExactly(f, {"nick", "pw", "city", "country1", "country2", "sex", "email", "dater", "R01",
                        "R02", "R03", "R04", "R05", "R06"}))
-        return CreateAccount(f);
+        return CreateAccount(f, address);
 
     // Per-game requests, told apart by the prefixed field names.
     if (f.size() == 1)
@@ -88,62 +89,60 @@ Reply Services::Club(std::string_view body, std::string_view cookieHeader) {
 
     // Game record read: field list with the member's password.
     if (f.size() == 3 && f.count("nick") && f.count("pw"))
-        return ReadGameRecord(f);
+        return ReadGameRecord(f, address);
 
     // Game record save: raw text with the member's password, checked against the rating
     // rules (a start adds one game with score 0, an end puts in one whole score >= 0).
     if (f.size() == 7 && f.count("nick") && f.count("pw"))
-        return SaveGameRecord(f);
+        return SaveGameRecord(f, cookieHeader, address);
 
     return {kRefusal, {}};
 }
 
-Reply Services::Login(const FormFields& f) {
+Reply Services::Login(const FormFields& f, std::string_view address) {
     const auto nick = FromFieldList(Field(f, "nick"));
     const auto pw = FromFieldList(Field(f, "pw"));
     if (!nick || !pw || CheckAccountField(*nick, afNick) != ftLatin ||
         CheckAccountField(*pw, afPassword) != ftLatin)
         return {kRefusal, {}};
+    const Verified verified = CheckPassword(*nick, *pw, address);
+    if (!verified.member)
+        return {kRefusal, {}, verified.refusal};
+    const std::int64_t memberId = verified.member->id;
     std::string record;
-    std::int64_t memberId = 0;
-    std::string passwordHash;
     {
         Database::Lease conn = db_->Acquire();
-        auto stmt = conn->Prepare(
-            "SELECT id, password_hash, city, country1, country2, sex, email, date_r, r01, "
-            "r02, r03, balance, r05, r06 FROM members WHERE nick = ?");
-        stmt.Bind(1, *nick);
+        auto stmt = conn->Prepare("SELECT city, country1, country2, sex, email, date_r, r01, "
+                                  "r02, r03, balance, r05, r06 FROM members WHERE id = ?");
+        stmt.Bind(1, memberId);
         if (!stmt.Step())
             return {kRefusal, {}};
-        memberId = stmt.Int(0);
-        passwordHash = stmt.Text(1);
-        for (int column = 2; column <= 10; ++column)
+        for (int column = 0; column <= 8; ++column)
             record += stmt.Text(column) + " ";
-        record += Number(stmt.Int(11)) + " " + Number(stmt.Int(12)) + " " + Number(stmt.Int(13));
+        record += Number(stmt.Int(9)) + " " + Number(stmt.Int(10)) + " " + Number(stmt.Int(11));
     }
-    if (!hasher_.Verify(*nick, *pw, passwordHash))
-        return {kRefusal, {}};
     const std::string token = RandomHex(16);
+    std::vector<std::string> ended;
     db_->Write([&](Connection& conn) {
-        const std::int64_t cutoff = Now() - kSessionLifetimeSeconds;
-        conn.Prepare("DELETE FROM pending_transfers WHERE session_id IN "
-                     "(SELECT id FROM sessions WHERE member_id = ? AND created_at <= ?)")
-            .Bind(1, memberId)
-            .Bind(2, cutoff)
-            .Run();
-        conn.Prepare("DELETE FROM sessions WHERE member_id = ? AND created_at <= ?")
-            .Bind(1, memberId)
-            .Bind(2, cutoff)
-            .Run();
-        conn.Prepare("INSERT INTO sessions (token_hash, member_id, created_at) "
-                     "VALUES (?, ?, ?)")
+        ended.clear();
+        // Logins of one member take turns, so the newest sessions kept are counted right.
+        conn.Lock(LockSpace::Member, memberId);
+        conn.Prepare("INSERT INTO sessions (token_hash, member_id, created_at, last_used) "
+                     "VALUES (?, ?, ?, ?)")
             .Bind(1, Sha256Hex(token))
             .Bind(2, memberId)
             .Bind(3, Now())
+            .Bind(4, NowMillis())
             .Run();
+        EndSurplusSessions(conn, memberId, ended);
     });
-    return {Framed(record),
-            std::string(kSessionCookie) + "=" + token + "; Path=/; HttpOnly; SameSite=Lax"};
+    {
+        std::unique_lock lock(sessionMutex_);
+        for (const std::string& tokenHash : ended)
+            sessions_.erase(tokenHash);
+    }
+    Tidy();
+    return {Framed(record), SessionCookie(token)};
 }
 
 Reply Services::MemberCount() {
@@ -153,9 +152,10 @@ Reply Services::MemberCount() {
     return {Framed(Number(stmt.Int(0))), {}};
 }
 
-Reply Services::ReadZarns(const FormFields& f, std::string_view cookieHeader) {
+Reply Services::ReadZarns(const FormFields& f, std::string_view cookieHeader,
+                          std::string_view address) {
     const auto nick = FromFieldList(Field(f, "nick"));
-    const auto session = FindSession(cookieHeader);
+    const auto session = FindSession(cookieHeader, address);
     if (!nick || !session)
         return {kRefusal, {}};
     if (session->nick != *nick)
@@ -172,10 +172,11 @@ Reply Services::ReadZarns(const FormFields& f, std::string_view cookieHeader) {
             {}};
 }
 
-Reply Services::ChangeZarns(const FormFields& f, std::string_view cookieHeader) {
+Reply Services::ChangeZarns(const FormFields& f, std::string_view cookieHeader,
+                            std::string_view address) {
     const std::string& nick = Field(f, "nick");
     const auto amount = WholeNumber(Field(f, "R04"));
-    const auto session = FindSession(cookieHeader);
+    const auto session = FindSession(cookieHeader, address);
     if (!amount || *amount == 0 || !session || CheckAccountField(nick, afNick) != ftLatin)
         return {kRefusal, {}};
     if (*amount > 0 && nick != session->nick) {
@@ -187,7 +188,9 @@ Reply Services::ChangeZarns(const FormFields& f, std::string_view cookieHeader) 
             return {*moved ? "ok" : kRefusal, {}};
         }
     }
+    bool prizeRefused = false;
     const bool done = db_->Write([&](Connection& conn) -> bool {
+        prizeRefused = false;
         const auto target = FindMember(conn, nick);
         if (!target)
             return false;
@@ -225,20 +228,37 @@ Reply Services::ChangeZarns(const FormFields& f, std::string_view cookieHeader) 
             return true;
         }
         if (target->id == sessionMember) {
-            // A credit to oneself is only the prize of a World Top Ten entry of this session.
-            std::int64_t entryId = 0;
+            // A credit to oneself is only the prize of a rated game of this session: started
+            // and ended here, its World Top Ten entry made after its end, not paid yet.
+            std::int64_t gameId = 0, entryId = 0;
             {
                 auto stmt = conn.Prepare(
-                    "SELECT id FROM wtt_entries WHERE session_id = ? AND rewarded = 0 AND "
-                    "place BETWEEN 1 AND 10 AND (CASE WHEN place = 1 THEN 25 ELSE 10 END) "
-                    "= ? ORDER BY id LIMIT 1");
+                    "SELECT r.id, e.id FROM rated_games r JOIN wtt_entries e ON e.id = "
+                    "r.entry_id WHERE r.session_id = ? AND r.paid = 0 AND e.place BETWEEN 1 AND "
+                    "10 AND (CASE WHEN e.place = 1 THEN 25 ELSE 10 END) = ? ORDER BY r.id LIMIT 1");
                 stmt.Bind(1, session->id).Bind(2, static_cast<std::int64_t>(*amount));
-                if (!stmt.Step())
+                if (!stmt.Step()) {
+                    prizeRefused = true;
                     return false;
-                entryId = stmt.Int(0);
+                }
+                gameId = stmt.Int(0);
+                entryId = stmt.Int(1);
+            }
+            {
+                auto stmt = conn.Prepare("SELECT COUNT(*) FROM zarns_ledger WHERE kind = ? AND "
+                                         "to_id = ? AND at > ?");
+                stmt.Bind(1, std::string_view("prize"))
+                    .Bind(2, sessionMember)
+                    .Bind(3, Now() - 24 * 3600);
+                stmt.Step();
+                if (stmt.Int(0) >= options_.guard.prizesPerDay) {
+                    prizeRefused = true;
+                    return false;
+                }
             }
             if (balanceOf(sessionMember) + *amount > INT32_MAX)
                 return false;
+            conn.Prepare("UPDATE rated_games SET paid = 1 WHERE id = ?").Bind(1, gameId).Run();
             conn.Prepare("UPDATE wtt_entries SET rewarded = 1 WHERE id = ?").Bind(1, entryId).Run();
             addBalance(sessionMember, *amount);
             Ledger(conn, "prize", std::nullopt, sessionMember, *amount);
@@ -262,6 +282,8 @@ Reply Services::ChangeZarns(const FormFields& f, std::string_view cookieHeader) 
     });
     if (done)
         Invalidate(balances_);
+    if (prizeRefused)
+        return Refused(Refusal::PrizeRefused);
     return {done ? "ok" : kRefusal, {}};
 }
 
@@ -280,7 +302,7 @@ Reply Services::ReadInfo(const FormFields& f) {
     return {Framed(fields), {}};
 }
 
-Reply Services::SaveInfo(const FormFields& f) {
+Reply Services::SaveInfo(const FormFields& f, std::string_view address) {
     std::string joined;
     for (const ProfileField& field : kProfileFields) {
         const auto it = f.find(std::string_view(field.name));
@@ -290,14 +312,10 @@ Reply Services::SaveInfo(const FormFields& f) {
             joined += '~';
         joined += it->second;
     }
-    const std::string& nick = Field(f, "nick");
-    std::optional<Member> member;
-    {
-        Database::Lease conn = db_->Acquire();
-        member = FindMember(*conn, nick);
-    }
-    if (!member || !hasher_.Verify(nick, Field(f, "pw"), member->passwordHash))
-        return {kRefusal, {}};
+    const Verified verified = CheckPassword(Field(f, "nick"), Field(f, "pw"), address);
+    if (!verified.member)
+        return {kRefusal, {}, verified.refusal};
+    const auto& member = verified.member;
     db_->Write([&](Connection& conn) {
         conn.Prepare("INSERT INTO profiles (member_id, fields) VALUES (?, ?) "
                      "ON CONFLICT (member_id) DO UPDATE SET fields = excluded.fields")
@@ -309,7 +327,7 @@ Reply Services::SaveInfo(const FormFields& f) {
     return {"ok", {}};
 }
 
-Reply Services::CreateAccount(const FormFields& f) {
+Reply Services::CreateAccount(const FormFields& f, std::string_view address) {
     const std::string& nick = Field(f, "nick");
     const std::string& pw = Field(f, "pw");
     const std::string& country2 = Field(f, "country2");
@@ -325,6 +343,9 @@ Reply Services::CreateAccount(const FormFields& f) {
         !PlainToken(Field(f, "R01"), 20) || !PlainToken(Field(f, "R02"), 20) ||
         !PlainToken(Field(f, "R03"), 20) || Field(f, "R04") != "0" || !r05 || !r06)
         return {kRefusal, {}};
+    // Before the slow hash: a flood of new accounts must not cost its hashing.
+    if (!TakeAllowance("account", options_.guard.accounts, address))
+        return Refused(Refusal::AccountRate);
     const std::string passwordHash = hasher_.Hash(pw);
     const bool created = db_->Write([&](Connection& conn) {
         conn.Lock(LockSpace::NewAccount, 0);
@@ -400,7 +421,7 @@ Reply Services::PrefixedRead(const FormFields& f) {
     return {kRefusal, {}};
 }
 
-Reply Services::ReadGameRecord(const FormFields& f) {
+Reply Services::ReadGameRecord(const FormFields& f, std::string_view address) {
     std::string prefix;
     for (const auto& [name, value] : f) {
         if (name != "nick" && name != "pw" && EndsWith(name, "best") && value == "0")
@@ -410,13 +431,10 @@ Reply Services::ReadGameRecord(const FormFields& f) {
     const auto pw = FromFieldList(Field(f, "pw"));
     if (!ValidPrefix(prefix) || !nick || !pw)
         return {kRefusal, {}};
-    std::optional<Member> member;
-    {
-        Database::Lease conn = db_->Acquire();
-        member = FindMember(*conn, *nick);
-    }
-    if (!member || !hasher_.Verify(*nick, *pw, member->passwordHash))
-        return {kRefusal, {}};
+    const Verified verified = CheckPassword(*nick, *pw, address);
+    if (!verified.member)
+        return {kRefusal, {}, verified.refusal};
+    const auto& member = verified.member;
     Database::Lease conn = db_->Acquire();
     auto stmt = conn->Prepare("SELECT kon, best, rating, r1, r2, last_score FROM "
                               "game_records WHERE member_id = ? AND prefix = ?");
@@ -436,7 +454,8 @@ Reply Services::ReadGameRecord(const FormFields& f) {
             {}};
 }
 
-Reply Services::SaveGameRecord(const FormFields& f) {
+Reply Services::SaveGameRecord(const FormFields& f, std::string_view cookieHeader,
+                               std::string_view address) {
     std::string prefix;
     for (const auto& [name, value] : f) {
         if (name != "nick" && name != "pw" && EndsWith(name, "kon"))
@@ -454,13 +473,15 @@ Reply Services::SaveGameRecord(const FormFields& f) {
     const std::string& nick = Field(f, "nick");
     if (!kon || !best || !rating || !r1 || !r2)
         return {kRefusal, {}};
-    std::optional<Member> member;
-    {
-        Database::Lease conn = db_->Acquire();
-        member = FindMember(*conn, nick);
-    }
-    if (!member || !hasher_.Verify(nick, Field(f, "pw"), member->passwordHash))
-        return {kRefusal, {}};
+    const Verified verified = CheckPassword(nick, Field(f, "pw"), address);
+    if (!verified.member)
+        return {kRefusal, {}, verified.refusal};
+    const auto& member = verified.member;
+    // A rated game counts for a prize only when its start and end come in one session of
+    // the member.
+    auto session = FindSession(cookieHeader, address);
+    if (session && session->memberId != member->id)
+        session.reset();
     const bool saved = db_->Write([&](Connection& conn) {
         conn.Lock(LockSpace::Member, member->id);
         std::int64_t oldKon = 0, oldBest = 0;
@@ -519,6 +540,31 @@ Reply Services::SaveGameRecord(const FormFields& f) {
             .Bind(9, static_cast<std::int64_t>(opens ? 1 : 0))
             .Bind(10, NowMicros())
             .Run();
+        if (opens) {
+            // A new start abandons a game left open.
+            conn.Prepare("DELETE FROM rated_games WHERE member_id = ? AND prefix = ? AND "
+                         "ended_at IS NULL")
+                .Bind(1, member->id)
+                .Bind(2, prefix)
+                .Run();
+            if (session)
+                conn.Prepare("INSERT INTO rated_games (session_id, member_id, prefix, "
+                             "started_at) VALUES (?, ?, ?, ?)")
+                    .Bind(1, session->id)
+                    .Bind(2, member->id)
+                    .Bind(3, prefix)
+                    .Bind(4, NowMillis())
+                    .Run();
+        } else if (session) {
+            conn.Prepare("UPDATE rated_games SET ended_at = ?, score = ? WHERE member_id = ? AND "
+                         "prefix = ? AND session_id = ? AND ended_at IS NULL")
+                .Bind(1, NowMillis())
+                .Bind(2, score)
+                .Bind(3, member->id)
+                .Bind(4, prefix)
+                .Bind(5, session->id)
+                .Run();
+        }
         return true;
     });
     if (saved) {

@@ -30,7 +30,7 @@ private:
 };
 
 // The schema version this server writes; a database of a higher one is refused at start.
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 // One backend's prepared statement; the handle below resets it after use.
 class StatementImpl {
@@ -85,7 +85,13 @@ private:
 
 // What a write transaction serialises on. SQLite has one writer at a time anyway; PostgreSQL
 // runs writers concurrently, so every read-then-write takes the lock of what it reads first.
-enum class LockSpace : std::int64_t { Member = 1, WorldTopTenGame = 2, NewAccount = 3 };
+enum class LockSpace : std::int64_t {
+    Member = 1,
+    WorldTopTenGame = 2,
+    NewAccount = 3,
+    Allowance = 4,    // a client address's write allowance
+    LoginFailures = 5 // a client address's failed logins
+};
 
 class Connection {
 public:

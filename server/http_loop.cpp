@@ -1,5 +1,6 @@
 #include "http_loop.h"
 
+#include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -47,6 +48,7 @@ enum class Phase { Head, Body, Write, Drain };
 struct Connection {
     int fd = -1;
     std::uint64_t key = 0;
+    std::string peer;
     // Only the thread that set busy touches the fields below; otherwise they are guarded by
     // the loop's mutex.
     bool busy = false;
@@ -65,6 +67,17 @@ struct Connection {
 enum class Next { Read, Write, Close };
 
 enum class Flushed { Done, Pending, Failed };
+
+std::string PeerText(const sockaddr_storage& address) {
+    char text[INET6_ADDRSTRLEN] = {};
+    if (address.ss_family == AF_INET)
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(address).sin_addr, text,
+                  sizeof text);
+    else if (address.ss_family == AF_INET6)
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(address).sin6_addr, text,
+                  sizeof text);
+    return text;
+}
 
 void CloseFd(int& fd) {
     if (fd >= 0)
@@ -178,7 +191,10 @@ struct HttpLoop::Impl {
                     return;
                 }
             }
-            const int fd = accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            sockaddr_storage from{};
+            socklen_t fromSize = sizeof from;
+            const int fd = accept4(listenFd, reinterpret_cast<sockaddr*>(&from), &fromSize,
+                                   SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (fd < 0) {
                 if (errno == EAGAIN || errno == EWOULDBLOCK)
                     break;
@@ -193,6 +209,7 @@ struct HttpLoop::Impl {
             setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
             auto c = std::make_unique<Connection>();
             c->fd = fd;
+            c->peer = PeerText(from);
             c->deadline = Clock::now() + options.headTimeout;
             std::lock_guard lock(mutex);
             c->key = nextKey++;
@@ -431,6 +448,7 @@ struct HttpLoop::Impl {
                     return c.peerClosed ? Next::Close : Next::Read;
                 c.request.body.assign(c.in, 0, length);
                 c.in.erase(0, length);
+                c.request.peer = c.peer;
                 const HttpResponse response = Handle(c.request);
                 Respond(c, response, c.request.method != "HEAD",
                         c.request.keepAlive && !stopping.load());

@@ -26,6 +26,7 @@ struct HttpRequest {
     bool keepAlive = false;
     bool expectContinue = false;
     std::string body;
+    std::string peer; // numeric address of the connection's other end
 
     // Value of the first header of that name (any case); empty when there is none.
     std::string_view Header(std::string_view name) const;

@@ -1,8 +1,10 @@
 #include "http_server.h"
 
+#include "access_log.h"
 #include "services.h"
 #include "web_pages.h"
 
+#include <chrono>
 #include <iostream>
 #include <string_view>
 
@@ -31,10 +33,11 @@ HttpResponse Content(std::string body, const char* type, int status = 200) {
     return response;
 }
 
-HttpResponse Answer(const Reply& reply) {
+HttpResponse Answer(const Reply& reply, Refusal& refusal) {
     HttpResponse response = Content(reply.body, kAnswerType);
     if (!reply.setCookie.empty())
         response.headers.emplace_back("Set-Cookie", reply.setCookie);
+    refusal = reply.refusal;
     return response;
 }
 
@@ -65,16 +68,17 @@ std::string_view PhotoNick(std::string_view path) {
     return nick.find('/') == std::string_view::npos ? nick : std::string_view();
 }
 
-HttpResponse Route(Services& services, WebPages& web, const HttpRequest& request) {
+HttpResponse Route(Services& services, WebPages& web, const HttpRequest& request,
+                   const std::string& client, Refusal& refusal) {
     const std::string_view path = request.path;
     if (request.method == "POST") {
         const std::string_view cookie = request.Header("Cookie");
         if (path == "/club")
-            return Answer(services.Club(request.body, cookie));
+            return Answer(services.Club(request.body, cookie, client), refusal);
         if (path == "/wtt")
-            return Answer(services.WorldTopTen(request.body, cookie));
+            return Answer(services.WorldTopTen(request.body, cookie, client), refusal);
         if (path == "/stat")
-            return Answer(services.Statistics(request.body));
+            return Answer(services.Statistics(request.body, client), refusal);
         return NotFound();
     }
     if (request.method != "GET" && request.method != "HEAD") {
@@ -94,6 +98,8 @@ HttpResponse Route(Services& services, WebPages& web, const HttpRequest& request
             return Content("no photo", "text/plain", 404);
         HttpResponse response = Content(std::move(*photo), "image/jpeg");
         response.headers.emplace_back("Cache-Control", "no-cache");
+        // A browser never takes a photo for a page or a script.
+        response.headers.emplace_back("X-Content-Type-Options", "nosniff");
         return response;
     }
     if (IsInfoPath(path))
@@ -114,16 +120,29 @@ HttpServer::HttpServer(Services& services, int threads)
 
 HttpServer::HttpServer(Services& services, HttpOptions options)
     : web_(std::make_unique<WebPages>(services)),
-      loop_(std::move(options), [&services, &web = *web_](const HttpRequest& request) {
+      loop_(std::move(options), [this, &services](const HttpRequest& request) {
+          const auto start = std::chrono::steady_clock::now();
+          const std::string client = ClientAddress(request.peer, request.Header("X-Forwarded-For"),
+                                                   services.Options().guard.trustedProxies);
+          Refusal refusal = Refusal::None;
+          HttpResponse response;
           try {
-              return Route(services, web, request);
+              response = Route(services, *web_, request, client, refusal);
           } catch (const std::exception& e) {
               // Never the request body: it may hold a password.
               std::cerr << "zentiro-server: request failed: " << e.what() << "\n";
+              response = Content("error", "text/plain", 500);
           } catch (...) {
               std::cerr << "zentiro-server: request failed\n";
+              response = Content("error", "text/plain", 500);
           }
-          return Content("error", "text/plain", 500);
+          if (AccessLog* log = log_)
+              log->Write(client, request.method, request.path, response.status,
+                         request.method == "HEAD" ? 0 : response.body.size(),
+                         std::chrono::duration_cast<std::chrono::microseconds>(
+                             std::chrono::steady_clock::now() - start),
+                         refusal);
+          return response;
       }) {}
 
 HttpServer::~HttpServer() = default;

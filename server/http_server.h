@@ -8,6 +8,7 @@
 
 namespace zentiro {
 
+class AccessLog;
 class Services;
 class WebPages;
 
@@ -27,8 +28,11 @@ public:
     // Serves until Stop() is called from another thread.
     bool Run();
     void Stop();
+    // One line per request from now on; null for none.
+    void SetAccessLog(AccessLog* log) { log_ = log; }
 
 private:
+    AccessLog* log_ = nullptr;
     std::unique_ptr<WebPages> web_;
     HttpLoop loop_;
 };

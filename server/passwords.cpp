@@ -98,6 +98,12 @@ std::string PasswordHasher::CacheTag(std::string_view nick, std::string_view pas
     return std::string(reinterpret_cast<const char*>(tag), tagSize);
 }
 
+void PasswordHasher::VerifyNothing(std::string_view password) const {
+    // A salt of the usual size; the result is thrown away like a mismatch's.
+    const auto unused = Derive(password, cacheKey_.data(), 16, iterations_, 32);
+    (void)unused;
+}
+
 bool PasswordHasher::Verify(std::string_view nick, std::string_view password,
                             const std::string& stored) {
     const std::string tag = CacheTag(nick, password, stored);

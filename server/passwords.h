@@ -18,6 +18,9 @@ public:
     // "pbkdf2-sha256$<iterations>$<salt hex>$<hash hex>"
     std::string Hash(std::string_view password) const;
     bool Verify(std::string_view nick, std::string_view password, const std::string& stored);
+    // The work of a failed Verify against a hash of this hasher, for a nick that does not
+    // exist: its answer then takes as long as a wrong password's.
+    void VerifyNothing(std::string_view password) const;
 
 private:
     std::string CacheTag(std::string_view nick, std::string_view password,

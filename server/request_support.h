@@ -14,9 +14,9 @@ namespace zentiro {
 
 // Every refusal that has no answer form of its own.
 inline constexpr const char* kRefusal = "no";
-inline constexpr std::int64_t kSessionLifetimeSeconds = 30LL * 24 * 3600;
 
 std::int64_t Now();
+std::int64_t NowMillis();
 std::int64_t NowMicros();
 
 // The body holds exactly these field names.

@@ -3,16 +3,22 @@
 #include "core/account_field_check.h"
 #include "request_support.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 namespace zentiro {
 
 namespace {
 
-constexpr std::size_t kSessionCacheLimit = 100000;
 constexpr std::uintmax_t kPhotoSizeLimit = 1024 * 1024;
+constexpr std::size_t kPhotoCheckLimit = 10000;
 
 constexpr const char* kDefaultPathList =
     "Zentiro path list (UTF-8). The program looks for fixed keys anywhere in this text;\n"
@@ -23,11 +29,38 @@ constexpr const char* kDefaultPathList =
 
 namespace {
 
+namespace fs = std::filesystem;
+
+// The data folder and what the server makes in it are its user's alone: the database holds
+// the password hashes, the folders hold uploads and the photo store.
+void OwnerOnlyFolder(const fs::path& folder) {
+    std::error_code ec;
+    if (fs::exists(folder, ec)) {
+        const auto perms = fs::status(folder, ec).permissions();
+        if (!ec && (perms & (fs::perms::group_all | fs::perms::others_all)) != fs::perms::none)
+            std::cerr << "zentiro-server: warning: " << folder.string()
+                      << " is open to other users; only the server's user needs it\n";
+        return;
+    }
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+}
+
 std::unique_ptr<Database> OpenStore(const ServiceOptions& options) {
     if (!options.database.empty())
         return OpenDatabase(options.database);
-    std::filesystem::create_directories(options.dataDir);
-    return OpenSqliteDatabase((options.dataDir / "zentiro.db").string());
+    OwnerOnlyFolder(options.dataDir);
+    const fs::path file = options.dataDir / "zentiro.db";
+    auto db = OpenSqliteDatabase(file.string());
+    // Made so by the server's file mask; an older file is closed off here.
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::error_code ec;
+        const fs::path part = file.string() + suffix;
+        if (fs::exists(part, ec))
+            fs::permissions(part, fs::perms::owner_read | fs::perms::owner_write,
+                            fs::perm_options::replace, ec);
+    }
+    return db;
 }
 
 } // namespace
@@ -36,42 +69,12 @@ Services::Services(ServiceOptions options)
     : options_(std::move(options)), photoDir_(options_.dataDir / "photos"),
       pathListFile_(options_.dataDir / "paths.txt"), db_(OpenStore(options_)),
       cacheAnswers_(!db_->SharedByProcesses()), hasher_(options_.passwordIterations) {
-    std::filesystem::create_directories(photoDir_);
+    OwnerOnlyFolder(options_.dataDir);
+    OwnerOnlyFolder(photoDir_);
     if (!std::filesystem::exists(pathListFile_)) {
         std::ofstream out(pathListFile_, std::ios::binary);
         out << kDefaultPathList;
     }
-}
-
-std::optional<Services::Session> Services::FindSession(std::string_view cookieHeader) {
-    const std::string token = CookieValue(cookieHeader, kSessionCookie);
-    if (token.size() != 32)
-        return std::nullopt;
-    const std::string tokenHash = Sha256Hex(token);
-    const std::int64_t cutoff = Now() - kSessionLifetimeSeconds;
-    {
-        std::shared_lock lock(sessionMutex_);
-        const auto it = sessions_.find(tokenHash);
-        if (it != sessions_.end())
-            return it->second.createdAt > cutoff ? std::optional(it->second) : std::nullopt;
-    }
-    Session session{};
-    {
-        Database::Lease conn = db_->Acquire();
-        auto stmt = conn->Prepare("SELECT s.id, s.member_id, s.created_at, m.nick FROM sessions s "
-                                  "JOIN members m ON m.id = s.member_id WHERE s.token_hash = ?");
-        stmt.Bind(1, tokenHash);
-        if (!stmt.Step())
-            return std::nullopt;
-        session = {stmt.Int(0), stmt.Int(1), stmt.Int(2), stmt.Text(3)};
-    }
-    std::unique_lock lock(sessionMutex_);
-    if (sessions_.size() >= kSessionCacheLimit)
-        sessions_.clear();
-    sessions_.emplace(tokenHash, session);
-    if (session.createdAt <= cutoff)
-        return std::nullopt;
-    return session;
 }
 
 std::optional<std::string> Services::PathList() const {
@@ -87,29 +90,72 @@ std::optional<std::string> Services::Photo(std::string_view nick) const {
     // The nick names the file, so it must be one the club could have accepted.
     if (CheckAccountField(nick, afNick) != ftLatin)
         return std::nullopt;
-    const std::filesystem::path file = photoDir_ / (std::string(nick) + ".jpg");
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec) ||
-        std::filesystem::file_size(file, ec) > kPhotoSizeLimit || ec)
+    const fs::path file = photoDir_ / (std::string(nick) + ".jpg");
+    // Read and judged as opened: a rename over it meanwhile does not mix two photos.
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
         return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (!in && !in.eof())
+    struct stat info {};
+    std::string data;
+    bool read = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                static_cast<std::uintmax_t>(info.st_size) <= kPhotoSizeLimit;
+    if (read) {
+        data.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t got = 0;
+        while (got < data.size()) {
+            const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += static_cast<std::size_t>(n);
+        }
+        read = got == data.size();
+    }
+    close(fd);
+    if (!read)
         return std::nullopt;
-    std::string data = bytes.str();
-    if (!ValidJpegPhoto(data))
+    // Decoding is the costly part: its verdict is kept while the file stays the same.
+    const PhotoCheck seen{
+        static_cast<std::uintmax_t>(info.st_ino), data.size(),
+        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec, false};
+    {
+        std::lock_guard lock(photoMutex_);
+        const auto it = photoChecks_.find(std::string(nick));
+        if (it != photoChecks_.end() && it->second.inode == seen.inode &&
+            it->second.size == seen.size && it->second.modified == seen.modified)
+            return it->second.valid ? std::optional(std::move(data)) : std::nullopt;
+    }
+    PhotoCheck checked = seen;
+    checked.valid = ValidJpegPhoto(data);
+    {
+        std::lock_guard lock(photoMutex_);
+        if (photoChecks_.size() >= kPhotoCheckLimit)
+            photoChecks_.clear();
+        photoChecks_.insert_or_assign(std::string(nick), checked);
+    }
+    if (!checked.valid)
         return std::nullopt;
     return data;
 }
 
 std::optional<std::int64_t> Services::AdminCredit(std::string_view nick, std::int64_t amount) {
-    if (amount <= 0 || amount > INT32_MAX)
+    std::int64_t balance = 0;
+    if (AdminCreditChecked(nick, amount, balance) != CreditOutcome::Booked)
         return std::nullopt;
-    const auto newBalance = db_->Write([&](Connection& conn) -> std::optional<std::int64_t> {
+    return balance;
+}
+
+Services::CreditOutcome Services::AdminCreditChecked(std::string_view nick, std::int64_t amount,
+                                                     std::int64_t& newBalance) {
+    if (amount <= 0)
+        return CreditOutcome::NotPositive;
+    if (amount > INT32_MAX)
+        return CreditOutcome::TooLarge;
+    const CreditOutcome outcome = db_->Write([&](Connection& conn) {
         const auto member = FindMember(conn, nick);
         if (!member)
-            return std::nullopt;
+            return CreditOutcome::NoMember;
         conn.Lock(LockSpace::Member, member->id);
         std::int64_t balance = 0;
         {
@@ -119,16 +165,17 @@ std::optional<std::int64_t> Services::AdminCredit(std::string_view nick, std::in
             balance = stmt.Int(0);
         }
         if (balance + amount > INT32_MAX)
-            return std::nullopt;
+            return CreditOutcome::TooLarge;
         conn.Prepare("UPDATE members SET balance = balance + ? WHERE id = ?")
             .Bind(1, amount)
             .Bind(2, member->id)
             .Run();
         Ledger(conn, "payment", std::nullopt, member->id, amount);
-        return balance + amount;
+        newBalance = balance + amount;
+        return CreditOutcome::Booked;
     });
     Invalidate(balances_);
-    return newBalance;
+    return outcome;
 }
 
 } // namespace zentiro

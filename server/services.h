@@ -5,17 +5,22 @@
 #include "data_generations.h"
 #include "database.h"
 #include "form.h"
+#include "guard.h"
 #include "passwords.h"
+#include "request_support.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace zentiro {
 
@@ -25,11 +30,19 @@ struct ServiceOptions {
     int passwordIterations = 120000;
     // Empty for SQLite in dataDir, or a postgresql:// URI shared with other server processes.
     std::string database;
+    GuardOptions guard;
 };
 
 struct Reply {
     std::string body;
     std::string setCookie; // full Set-Cookie value, empty for none
+    Refusal refusal = Refusal::None;
+};
+
+// What became of an uploaded photo.
+struct PhotoIntakeResult {
+    Refusal refusal = Refusal::None; // None: accepted into the photo store
+    std::string reason;              // for the upload's reply and log, never a secret
 };
 
 class Services {
@@ -46,10 +59,20 @@ public:
     // may a notice that another process changed it.
     void Changed(DataDomain domain) { generations_.Bump(domain); }
     const DataGenerations& Generations() const { return generations_; }
+    const ServiceOptions& Options() const { return options_; }
+    const RefusalCounters& Refusals() const { return refusals_; }
 
-    Reply Club(std::string_view body, std::string_view cookieHeader);
-    Reply WorldTopTen(std::string_view body, std::string_view cookieHeader);
-    Reply Statistics(std::string_view body);
+    // address is the client's, as ClientAddress() tells it; per-address limits key on it.
+    Reply Club(std::string_view body, std::string_view cookieHeader, std::string_view address = {});
+    Reply WorldTopTen(std::string_view body, std::string_view cookieHeader,
+                      std::string_view address = {});
+    Reply Statistics(std::string_view body, std::string_view address = {});
+
+    // An upload named name (NICK.jpg) from address: into the photo store, re-encoded, when
+    // the name, size and picture are right and that member was at the club from that address
+    // lately.
+    PhotoIntakeResult PhotoIntake(std::string_view name, std::string_view bytes,
+                                  std::string_view address);
 
     // UTF-8 text of the operator's path list file; empty when it is missing.
     std::optional<std::string> PathList() const;
@@ -59,6 +82,10 @@ public:
     // The operator books a payment; returns the new balance, or nothing for an unknown nick
     // or an amount that is not positive or would overflow.
     std::optional<std::int64_t> AdminCredit(std::string_view nick, std::int64_t amount);
+    enum class CreditOutcome { Booked, NotPositive, NoMember, TooLarge };
+    // The same, telling why a payment was not booked.
+    CreditOutcome AdminCreditChecked(std::string_view nick, std::int64_t amount,
+                                     std::int64_t& balance);
 
     const std::filesystem::path& PhotoFolder() const { return photoDir_; }
     const std::filesystem::path& PathListFile() const { return pathListFile_; }
@@ -67,10 +94,22 @@ public:
 
 private:
     struct Session {
-        std::int64_t id;
-        std::int64_t memberId;
-        std::int64_t createdAt;
+        std::int64_t id = 0;
+        std::int64_t memberId = 0;
+        std::int64_t lastUsedMs = 0;
         std::string nick;
+        std::int64_t cachedAtMs = 0;
+    };
+    // The outcome of a password check.
+    struct Verified {
+        std::optional<Member> member; // set when the password was right
+        Refusal refusal = Refusal::None;
+    };
+    struct PhotoCheck {
+        std::uintmax_t inode = 0;
+        std::uintmax_t size = 0;
+        std::int64_t modified = 0;
+        bool valid = false;
     };
 
     // Answers of the hot reads are kept until a write changes what they show. The
@@ -87,19 +126,39 @@ private:
         std::unordered_map<Key, Entry> answers;
     };
 
-    std::optional<Session> FindSession(std::string_view cookieHeader);
+    std::optional<Session> FindSession(std::string_view cookieHeader,
+                                       std::string_view address = {});
+    // Password check of every request that carries one, with the login throttle in front.
+    Verified CheckPassword(std::string_view nick, std::string_view password,
+                           std::string_view address);
+    void CountFailure(std::string_view nick, std::string_view address);
+    // Takes one write of kind from the address's allowance inside a write transaction;
+    // false when none is left.
+    bool TakeAllowance(Connection& conn, const char* kind, const WriteAllowance& allowance,
+                       std::string_view address);
+    bool TakeAllowance(const char* kind, const WriteAllowance& allowance, std::string_view address);
+    // The member proved who they are from address (the photo upload asks for it).
+    void RecordSeen(std::int64_t memberId, std::string_view address);
+    // Ends sessions of a member beyond the newest ones allowed, and idle ones.
+    void EndSurplusSessions(Connection& conn, std::int64_t memberId,
+                            std::vector<std::string>& endedTokenHashes);
+    // Removes what has expired; runs at most every few minutes.
+    void Tidy();
+    Reply Refused(Refusal reason, const char* body = "no");
+    std::string SessionCookie(const std::string& token) const;
 
     // Club requests, each recognised by its set of fields.
-    Reply Login(const FormFields& f);
+    Reply Login(const FormFields& f, std::string_view address);
     Reply MemberCount();
-    Reply ReadZarns(const FormFields& f, std::string_view cookieHeader);
-    Reply ChangeZarns(const FormFields& f, std::string_view cookieHeader);
+    Reply ReadZarns(const FormFields& f, std::string_view cookieHeader, std::string_view address);
+    Reply ChangeZarns(const FormFields& f, std::string_view cookieHeader, std::string_view address);
     Reply ReadInfo(const FormFields& f);
-    Reply SaveInfo(const FormFields& f);
-    Reply CreateAccount(const FormFields& f);
+    Reply SaveInfo(const FormFields& f, std::string_view address);
+    Reply CreateAccount(const FormFields& f, std::string_view address);
     Reply PrefixedRead(const FormFields& f);
-    Reply ReadGameRecord(const FormFields& f);
-    Reply SaveGameRecord(const FormFields& f);
+    Reply ReadGameRecord(const FormFields& f, std::string_view address);
+    Reply SaveGameRecord(const FormFields& f, std::string_view cookieHeader,
+                         std::string_view address);
     // maxAge bounds how late a change made by another process (the admin command) shows;
     // changes made here invalidate at once.
     template <typename Key, typename Compute>
@@ -116,15 +175,27 @@ private:
     bool cacheAnswers_;
     PasswordHasher hasher_;
 
+    RefusalCounters refusals_;
+
     std::shared_mutex sessionMutex_;
     std::unordered_map<std::string, Session> sessions_; // by token hash
-    AnswerCache<std::string> topTens_;                  // by game prefix
-    AnswerCache<std::int64_t> worldTopTens_;            // by game number
-    AnswerCache<std::int64_t> balances_;                // by member id
+    std::mutex seenMutex_;
+    std::unordered_map<std::string, std::int64_t> seen_; // member id and address -> ms written
+    std::atomic<std::int64_t> lastTidyMs_{0};
+    mutable std::mutex photoMutex_;
+    mutable std::unordered_map<std::string, PhotoCheck> photoChecks_; // by nick
+    AnswerCache<std::string> topTens_;                                // by game prefix
+    AnswerCache<std::int64_t> worldTopTens_;                          // by game number
+    AnswerCache<std::int64_t> balances_;                              // by member id
     DataGenerations generations_;
 };
 
+// A 200 x 250 JPEG that decodes without damage.
 bool ValidJpegPhoto(std::string_view bytes);
+// The photo rewritten from its decoded coefficients (the picture unchanged, nothing but the
+// image data carried over), or nothing when it is no 200 x 250 JPEG that decodes whole. Stray
+// bytes between markers are forgiven: the decoder skips them and they are gone afterwards.
+std::optional<std::string> CleanPhoto(std::string_view bytes);
 
 template <typename Key, typename Compute>
 inline std::string Services::Cached(AnswerCache<Key>& cache, const Key& key, Compute&& compute,

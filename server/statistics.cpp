@@ -8,7 +8,7 @@
 
 namespace zentiro {
 
-Reply Services::Statistics(std::string_view body) {
+Reply Services::Statistics(std::string_view body, std::string_view address) {
     constexpr const char* kWriteRefusal = "$no#";
     constexpr const char* kWriteDone = "$ok#";
     const auto form = ParseForm(body);
@@ -42,24 +42,33 @@ Reply Services::Statistics(std::string_view body) {
         return {answer + "*", {}};
     }
 
+    // Every write takes one from the address's allowance first; none left, nothing counted.
     auto ensureRow = [&](Connection& conn) {
+        if (!TakeAllowance(conn, "stat", options_.guard.statistics, address))
+            return false;
         conn.Prepare("INSERT INTO statistics (gid) VALUES (?) ON CONFLICT (gid) DO NOTHING")
             .Bind(1, gid)
             .Run();
+        return true;
     };
+    auto refusedByRate = [&] { return Refused(Refusal::StatisticsRate, kWriteRefusal); };
 
     if (HasExactly(f, {"gid", "stat1", "stat2"})) {
         const std::string& first = Field(f, "stat2");
         if (Field(f, "stat1") != "1" || (first != "0" && first != "1"))
             return {kWriteRefusal, {}};
-        db_->Write([&](Connection& conn) {
-            ensureRow(conn);
+        const bool counted = db_->Write([&](Connection& conn) {
+            if (!ensureRow(conn))
+                return false;
             conn.Prepare("UPDATE statistics SET starts = starts + 1, uniques = uniques + ? "
                          "WHERE gid = ?")
                 .Bind(1, static_cast<std::int64_t>(first == "1"))
                 .Bind(2, gid)
                 .Run();
+            return true;
         });
+        if (!counted)
+            return refusedByRate();
         Changed(DataDomain::Statistics);
         return {kWriteDone, {}};
     }
@@ -73,15 +82,19 @@ Reply Services::Statistics(std::string_view body) {
         std::tm utc{};
         gmtime_r(&now, &utc);
         std::strftime(date, sizeof date, "%Y-%m-%d", &utc);
-        db_->Write([&](Connection& conn) {
-            ensureRow(conn);
+        const bool counted = db_->Write([&](Connection& conn) {
+            if (!ensureRow(conn))
+                return false;
             conn.Prepare("UPDATE statistics SET likes = likes + 1, last_like = ?, "
                          "last_like_date = ? WHERE gid = ?")
                 .Bind(1, nick)
                 .Bind(2, std::string_view(date))
                 .Bind(3, gid)
                 .Run();
+            return true;
         });
+        if (!counted)
+            return refusedByRate();
         Changed(DataDomain::Statistics);
         return {kWriteDone, {}};
     }
@@ -100,8 +113,9 @@ Reply Services::Statistics(std::string_view body) {
         }
         if (total != 1)
             return {kWriteRefusal, {}};
-        db_->Write([&](Connection& conn) {
-            ensureRow(conn);
+        const bool counted = db_->Write([&](Connection& conn) {
+            if (!ensureRow(conn))
+                return false;
             conn.Prepare("UPDATE statistics SET x1 = x1 + ?, x2 = x2 + ?, x3 = x3 + ?, "
                          "x4 = x4 + ?, x5 = x5 + ?, x6 = x6 + ?, x7 = x7 + ?, x8 = x8 + ?, "
                          "x9 = x9 + ?, x10 = x10 + ?, x11 = x11 + ?, x12 = x12 + ?, "
@@ -120,7 +134,10 @@ Reply Services::Statistics(std::string_view body) {
                 .Bind(12, ranges[11])
                 .Bind(13, gid)
                 .Run();
+            return true;
         });
+        if (!counted)
+            return refusedByRate();
         Changed(DataDomain::Statistics);
         return {kWriteDone, {}};
     }

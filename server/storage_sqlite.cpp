@@ -109,6 +109,51 @@ CREATE TABLE IF NOT EXISTS zarns_ledger (
 );
 )sql";
 
+// Version 2: what the server keeps to face a public network. Times in milliseconds.
+constexpr const char* kSchemaGuard = R"sql(
+CREATE INDEX IF NOT EXISTS sessions_member ON sessions (member_id);
+-- A rated game started in a session, then ended in it, its World Top Ten entry and its prize.
+CREATE TABLE IF NOT EXISTS rated_games (
+    id INTEGER PRIMARY KEY,
+    session_id INTEGER NOT NULL,
+    member_id INTEGER NOT NULL REFERENCES members(id),
+    prefix TEXT NOT NULL,
+    started_at INTEGER NOT NULL,
+    ended_at INTEGER,
+    score INTEGER,
+    entry_id INTEGER,
+    paid INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS rated_games_session ON rated_games (session_id);
+CREATE INDEX IF NOT EXISTS rated_games_member ON rated_games (member_id, prefix);
+-- When a member last proved who they are from an address.
+CREATE TABLE IF NOT EXISTS member_logins (
+    member_id INTEGER NOT NULL REFERENCES members(id),
+    address TEXT NOT NULL,
+    at INTEGER NOT NULL,
+    PRIMARY KEY (member_id, address)
+) WITHOUT ROWID;
+-- Failed logins of a nick from an address; the nick '' counts the whole address.
+CREATE TABLE IF NOT EXISTS login_failures (
+    address TEXT NOT NULL,
+    nick TEXT NOT NULL,
+    failures INTEGER NOT NULL,
+    window_start INTEGER NOT NULL,
+    locked_until INTEGER NOT NULL,
+    lockouts INTEGER NOT NULL,
+    last_failure INTEGER NOT NULL,
+    PRIMARY KEY (address, nick)
+) WITHOUT ROWID;
+-- What is left of an address's allowance of anonymous writes of a kind.
+CREATE TABLE IF NOT EXISTS write_allowances (
+    kind TEXT NOT NULL,
+    address TEXT NOT NULL,
+    tokens REAL NOT NULL,
+    at INTEGER NOT NULL,
+    PRIMARY KEY (kind, address)
+) WITHOUT ROWID;
+)sql";
+
 void Check(int rc, sqlite3* db, const char* what) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
         throw DatabaseError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "error"));
@@ -126,8 +171,9 @@ public:
         Check(sqlite3_bind_double(stmt_, index, value), sqlite3_db_handle(stmt_), "bind");
     }
     void BindText(int index, std::string_view bytes) override {
-        Check(sqlite3_bind_text(stmt_, index, bytes.data(), static_cast<int>(bytes.size()),
-                                SQLITE_TRANSIENT),
+        // An empty view may have no data at all, which SQLite would take for NULL.
+        Check(sqlite3_bind_text(stmt_, index, bytes.data() ? bytes.data() : "",
+                                static_cast<int>(bytes.size()), SQLITE_TRANSIENT),
               sqlite3_db_handle(stmt_), "bind");
     }
     bool Step() override {
@@ -228,6 +274,12 @@ public:
             // statements create only what is missing.
             if (version < kSchemaVersion) {
                 conn->Exec(kSchema);
+                if (!HasColumn(*conn, "sessions", "last_used")) {
+                    conn->Exec("ALTER TABLE sessions ADD COLUMN last_used INTEGER NOT NULL "
+                               "DEFAULT 0");
+                    conn->Exec("UPDATE sessions SET last_used = created_at * 1000");
+                }
+                conn->Exec(kSchemaGuard);
                 conn->Exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
             }
             conn->Exec("COMMIT");
@@ -243,6 +295,16 @@ public:
 
     bool SharedByProcesses() const override { return false; }
     std::string Describe() const override { return path_; }
+
+    static bool HasColumn(Connection& conn, const char* table, std::string_view column) {
+        auto stmt = conn.Prepare("SELECT name FROM pragma_table_info(?)");
+        stmt.Bind(1, std::string_view(table));
+        while (stmt.Step()) {
+            if (stmt.Text(0) == column)
+                return true;
+        }
+        return false;
+    }
 
 protected:
     std::unique_ptr<Connection> Connect() override {

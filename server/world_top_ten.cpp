@@ -4,9 +4,12 @@
 #include "core/field_check.h"
 #include "request_support.h"
 
+#include <algorithm>
+
 namespace zentiro {
 
-Reply Services::WorldTopTen(std::string_view body, std::string_view cookieHeader) {
+Reply Services::WorldTopTen(std::string_view body, std::string_view cookieHeader,
+                            std::string_view address) {
     const auto form = ParseForm(body);
     if (!form)
         return {kRefusal, {}};
@@ -67,8 +70,25 @@ Reply Services::WorldTopTen(std::string_view body, std::string_view cookieHeader
             !PlainToken(Field(f, "R8"), 10) || !PlainToken(Field(f, "R9"), 20) ||
             !PlainToken(r10, 20))
             return {kRefusal, {}};
-        const auto session = FindSession(cookieHeader);
-        const std::int64_t place = db_->Write([&](Connection& conn) {
+        const auto& served = options_.guard.servedGames;
+        if (std::find(served.begin(), served.end(), *gid) == served.end())
+            return Refused(Refusal::UnservedGame);
+        const auto session = FindSession(cookieHeader, address);
+        // An entry under another member's nick earns its sender nothing.
+        bool mayEarn = false;
+        if (session) {
+            const std::string folded = FoldNick(Field(f, "nick"));
+            mayEarn = folded == FoldNick(session->nick);
+            if (!mayEarn) {
+                Database::Lease conn = db_->Acquire();
+                auto stmt = conn->Prepare("SELECT 1 FROM members WHERE nick_folded = ?");
+                stmt.Bind(1, folded);
+                mayEarn = !stmt.Step();
+            }
+        }
+        const std::int64_t place = db_->Write([&](Connection& conn) -> std::int64_t {
+            if (!TakeAllowance(conn, "wtt", options_.guard.worldTopTenEntries, address))
+                return 0;
             // Entries of one game take their places one after another.
             conn.Lock(LockSpace::WorldTopTenGame, *gid);
             std::int64_t higher = 0;
@@ -88,7 +108,8 @@ Reply Services::WorldTopTen(std::string_view body, std::string_view cookieHeader
                 .Run();
             auto stmt = conn.Prepare(
                 "INSERT INTO wtt_entries (gid, score, nick, country, city, sex, version, r9, r10, "
-                "place, session_id, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                "place, session_id, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                "RETURNING id");
             stmt.Bind(1, *gid)
                 .Bind(2, static_cast<std::int64_t>(*score))
                 .Bind(3, Field(f, "nick"))
@@ -102,9 +123,31 @@ Reply Services::WorldTopTen(std::string_view body, std::string_view cookieHeader
                 .Bind(12, Now());
             if (session)
                 stmt.Bind(11, session->id);
+            stmt.Step();
+            const std::int64_t entryId = stmt.Int(0);
             stmt.Run();
+            if (mayEarn) {
+                // The entry of the rated game this session ended last with this score, if that
+                // game has none yet.
+                std::int64_t gameId = 0;
+                {
+                    auto game = conn.Prepare(
+                        "SELECT id FROM rated_games WHERE session_id = ? AND ended_at IS NOT NULL "
+                        "AND entry_id IS NULL AND paid = 0 AND score = ? ORDER BY id DESC LIMIT 1");
+                    game.Bind(1, session->id).Bind(2, static_cast<std::int64_t>(*score));
+                    if (game.Step())
+                        gameId = game.Int(0);
+                }
+                if (gameId != 0)
+                    conn.Prepare("UPDATE rated_games SET entry_id = ? WHERE id = ?")
+                        .Bind(1, entryId)
+                        .Bind(2, gameId)
+                        .Run();
+            }
             return higher + 1;
         });
+        if (place == 0)
+            return Refused(Refusal::WorldTopTenRate);
         Invalidate(worldTopTens_);
         Changed(DataDomain::WorldTopTen);
         return {Framed(Number(place)), {}};

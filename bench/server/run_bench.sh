@@ -50,7 +50,9 @@ post() { curl -sf -H 'Content-Type: application/x-www-form-urlencoded' "$@"; }
 start_server() {
     local port
     port=$(free_port)
-    "$server" --listen "127.0.0.1:$port" --data "$2" ${3:+--database "$3"} >"$work/$1.log" 2>&1 &
+    # The setup makes dozens of accounts from one address, past the per-address allowance.
+    "$server" --listen "127.0.0.1:$port" --data "$2" ${3:+--database "$3"} --accounts 0 \
+        >"$work/$1.log" 2>&1 &
     pids+=($!)
     for _ in $(seq 200); do curl -sf "http://127.0.0.1:$port/paths.txt" >/dev/null && break; sleep 0.05; done
     curl -sf "http://127.0.0.1:$port/paths.txt" >/dev/null || { cat "$work/$1.log" >&2; exit 1; }

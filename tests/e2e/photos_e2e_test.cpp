@@ -1,10 +1,13 @@
-// Member photos uploaded over FTP into the reference server's photo folder and read back from
-// the reference server, as the profile and account windows do.
+// Member photos uploaded over FTP through the club's drop box into the reference server's photo
+// store and read back from the reference server, as the profile and account windows do.
 
+#include "photo_drop_box.h"
 #include "reference_server.h"
 
 #include "online/photos.h"
+#include "online/service_session.h"
 #include "platform/pictures.h"
+#include "state/program_state.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -32,50 +35,44 @@ protected:
     void SetUp() override {
         ReferenceServer::SetUp();
         photoFolder = data.filePath("photos");
-        ASSERT_TRUE(QDir().mkpath(photoFolder));
+        // The members, logged in from this computer as before their uploads.
+        WritePathList(EncipherEntry("AccPath", base + QStringLiteral("/club")) + "\n");
+        session = std::make_unique<ServiceSession>(program, PathListAddress());
+        session->ConsultPathList();
+        for (const std::string nick : {"Bob", "Who?(2)"}) {
+            TZarnUser user;
+            user.Nick = nick;
+            user.Pw = "secret1";
+            user.City = "Kazan";
+            user.EMail = "member@nomail.org";
+            user.DateR = "15.12.2026";
+            user.R01 = user.R02 = user.R03 = std::string("xxx");
+            ASSERT_EQ(session->ClubCreateAccount(user), CreateStatus::Created) << nick;
+            TZarnUser read;
+            ASSERT_TRUE(session->ClubLogin(nick, "secret1", read)) << nick;
+        }
         // The upload account as the operator configured it, not as the program deciphers it.
         const QString user = ServicesValue("ftp_user");
         const QString password = ServicesValue("ftp_password");
         ASSERT_FALSE(user.isEmpty());
-        const char* script = R"(
-import os
-from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
-from pyftpdlib.servers import FTPServer
-authorizer = DummyAuthorizer()
-authorizer.add_user(os.environ["ZFTP_USER"], os.environ["ZFTP_PASSWORD"],
-                    os.environ["ZFTP_ROOT"], perm="elw")
-FTPHandler.authorizer = authorizer
-server = FTPServer(("127.0.0.1", 0), FTPHandler)
-print(server.address[1], flush=True)
-server.serve_forever()
-)";
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("ZFTP_USER", user);
-        env.insert("ZFTP_PASSWORD", password);
-        env.insert("ZFTP_ROOT", photoFolder);
-        ftp.setProcessEnvironment(env);
-        ftp.start("/usr/bin/python3", {"-c", script});
-        ASSERT_TRUE(ftp.waitForStarted(5000));
-        ASSERT_TRUE(ftp.waitForReadyRead(10000)) << ftp.readAllStandardError().toStdString();
-        const QByteArray port = ftp.readLine().trimmed();
-        ASSERT_FALSE(port.isEmpty());
+        const QString host = dropBox.Start(data.path(), user, password);
+        ASSERT_FALSE(host.isEmpty());
 
         account = BuildPhotoUploadAccount();
-        account.host = "127.0.0.1:" + QString::fromLatin1(port);
-        // The FTP root is the photo folder itself, as scripts/services serves it.
+        account.host = host;
         account.folder = "/";
     }
     void TearDown() override {
-        ftp.kill();
-        ftp.waitForFinished(3000);
+        dropBox.Stop();
         ReferenceServer::TearDown();
     }
 
     QString PhotoAddress() const { return base + "/photos/"; }
 
     QString photoFolder;
-    QProcess ftp;
+    ProgramState program;
+    std::unique_ptr<ServiceSession> session;
+    PhotoDropBox dropBox;
     PhotoUploadAccount account;
 };
 
@@ -101,9 +98,10 @@ TEST_F(PhotosE2e, UploadedPhotoIsServedToTheClub) {
         SCOPED_TRACE(m.nick);
         const QByteArray jpeg = PhotoJpeg(m.colour);
         ASSERT_TRUE(UploadMemberPhoto(jpeg, m.nick, account));
+        // In the store, re-encoded: the same picture.
         QFile stored(QDir(photoFolder).filePath(QString::fromStdString(m.nick) + ".jpg"));
         ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
-        EXPECT_EQ(stored.readAll(), jpeg);
+        EXPECT_EQ(DecodeJpeg(stored.readAll()).image, DecodeJpeg(jpeg).image);
 
         const QImage photo = DownloadMemberPhoto(PhotoAddress(), m.nick);
         ASSERT_FALSE(photo.isNull());

@@ -2,6 +2,7 @@
 // saved through the window and read back, and a photo uploaded over a real FTP server that the
 // tabs then show.
 
+#include "photo_drop_box.h"
 #include "reference_server.h"
 
 #include "platform/test_http_server.h"
@@ -409,6 +410,31 @@ TEST_F(ProfilePhotoE2e, UploadWithTheFtpServerDownIsReportedAndTheWindowStaysOpe
     EXPECT_EQ(notices, std::vector<QString>{"Failed to upload photo to server!"});
     EXPECT_FALSE(program.Club.OwnPhotoOk);
     EXPECT_FALSE(QFile::exists(QDir(photoFolder).filePath("Ann.jpg")));
+}
+
+// The game's own flow against the club's real drop box: the member's upload is taken into the
+// store and the profile window shows it as the club serves it.
+TEST_F(ProfilePhotoE2e, UploadThroughTheClubsDropBoxIsShown) {
+    const QRgb sent = qRgb(200, 30, 30);
+    const QString chosen = WriteFile("mine.jpg", PhotoJpeg(sent));
+    LogInNewMember("Ann", "secret1");
+    PhotoDropBox dropBox;
+    const QString host = dropBox.Start(data.path(), account.user, account.password);
+    ASSERT_FALSE(host.isEmpty());
+    account.host = host;
+    session->SetPhotoStore(account, base + QStringLiteral("/photos/"));
+
+    Open([&](TFAcc1& window) { OpenProfile(window); },
+         [&](TFAcc2& profile) {
+             Modal::ScriptFile(chosen);
+             QTest::mouseClick(profile.Image1(), Qt::LeftButton);
+             QTest::mouseClick(profile.ButtonOKF(), Qt::LeftButton);
+             EXPECT_FALSE(profile.ButtonOKF()->isEnabled());
+             EXPECT_TRUE(Near(profile.Image1()->Picture().pixelColor(120, 145), sent));
+         });
+    EXPECT_TRUE(notices.empty());
+    EXPECT_TRUE(program.Club.OwnPhotoOk);
+    EXPECT_TRUE(QFile::exists(QDir(photoFolder).filePath("Ann.jpg")));
 }
 
 } // namespace

@@ -38,8 +38,11 @@ void ExpectWholeBookings(const std::string& location, const char* when) {
                           "WHERE from_id = m.id)"),
               0);
     EXPECT_EQ(QueryNumber(location, "SELECT COUNT(*) FROM members WHERE balance < 0"), 0);
-    // Each rewarded entry has its prize booked, and no prize lacks its entry.
+    // Each rewarded entry, and each paid rated game, has its prize booked, and no prize lacks
+    // them.
     EXPECT_EQ(QueryNumber(location, "SELECT COUNT(*) FROM wtt_entries WHERE rewarded <> 0"),
+              QueryNumber(location, "SELECT COUNT(*) FROM zarns_ledger WHERE kind = 'prize'"));
+    EXPECT_EQ(QueryNumber(location, "SELECT COUNT(*) FROM rated_games WHERE paid <> 0"),
               QueryNumber(location, "SELECT COUNT(*) FROM zarns_ledger WHERE kind = 'prize'"));
     // Each entry counted once for its place, and complete.
     EXPECT_EQ(QueryNumber(location, "SELECT COUNT(*) FROM wtt_score_counts c WHERE c.entries <> "
@@ -62,12 +65,18 @@ protected:
         if (!store_->Available())
             GTEST_SKIP() << kNoPostgres;
     }
+    // The burst comes from one address and earns many prizes: no per-address limits here.
+    std::vector<std::string> Args() const {
+        std::vector<std::string> args = store_->ServerArgs();
+        args.insert(args.end(), {"--world-top-ten-entries", "0", "--prizes-per-day", "1000000000"});
+        return args;
+    }
     std::optional<TestStore> store_;
 };
 
 TEST_P(KillTest, KilledMidBurstLeavesNoTransferOrEntryHalfWritten) {
     ServerProcess server;
-    ASSERT_TRUE(server.Start(store_->ServerArgs())) << server.Errors();
+    ASSERT_TRUE(server.Start(Args())) << server.Errors();
     for (int i = 0; i < kMembers; ++i)
         ASSERT_EQ(GameClient(server.Port()).PostRawText("/club", AccountFields(Nick(i), "M")).body,
                   "ok");
@@ -82,7 +91,7 @@ TEST_P(KillTest, KilledMidBurstLeavesNoTransferOrEntryHalfWritten) {
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         if (!server.Running()) {
-            ASSERT_TRUE(server.Start(store_->ServerArgs())) << server.Errors();
+            ASSERT_TRUE(server.Start(Args())) << server.Errors();
         }
         std::vector<GameClient> sessions;
         for (int i = 0; i < kMembers; ++i) {
@@ -112,12 +121,15 @@ TEST_P(KillTest, KilledMidBurstLeavesNoTransferOrEntryHalfWritten) {
             });
         }
         for (int t = 0; t < 2; ++t) {
-            // Entries with their prizes.
+            // Rated games, their entries and their prizes.
             threads.emplace_back([&, t] {
                 GameClient client = sessions[t];
                 for (int i = 0; !stop; ++i) {
+                    const int score = 5000 - i * 3 - t;
+                    if (!PlayRatedGame(client, Nick(t), score))
+                        continue;
                     const std::string answer =
-                        client.PostRawText("/wtt", EntryFields(Nick(t), 5000 - i * 3 - t)).body;
+                        client.PostRawText("/wtt", EntryFields(Nick(t), score)).body;
                     const auto place = AnswerLastNumber(answer);
                     if (!place)
                         continue;
@@ -144,7 +156,7 @@ TEST_P(KillTest, KilledMidBurstLeavesNoTransferOrEntryHalfWritten) {
     }
 
     // The restarted server serves the same data.
-    ASSERT_TRUE(server.Start(store_->ServerArgs())) << server.Errors();
+    ASSERT_TRUE(server.Start(Args())) << server.Errors();
     GameClient client(server.Port());
     const auto count = AnswerLastNumber(client.PostFieldList("/wtt", {"rgid=28"}).body);
     ASSERT_TRUE(count);

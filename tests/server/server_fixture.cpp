@@ -77,7 +77,16 @@ std::string TestStore::Location() const {
 }
 
 ServiceOptions TestStore::Options(int passwordIterations) const {
-    return {dataDir_, passwordIterations, database_ ? database_->Uri() : std::string()};
+    ServiceOptions options;
+    options.dataDir = dataDir_;
+    options.passwordIterations = passwordIterations;
+    options.database = database_ ? database_->Uri() : std::string();
+    // These tests check answers and write far more from one address than a player would; the
+    // per-address limits have tests of their own against the server process.
+    for (WriteAllowance* allowance :
+         {&options.guard.worldTopTenEntries, &options.guard.accounts, &options.guard.statistics})
+        *allowance = {0, Milliseconds(0)};
+    return options;
 }
 
 std::vector<std::string> TestStore::ServerArgs() const {
@@ -178,10 +187,10 @@ std::int64_t ServerTest::Balance(const std::string& nick) {
 
 void ServerTest::PlayRatedGame(const std::string& nick, int score, const std::string& pw) {
     GameClient client = NewClient();
-    test::PlayRatedGame(client, nick, score, pw);
+    ASSERT_TRUE(test::PlayRatedGame(client, nick, score, pw));
 }
 
-void PlayRatedGame(GameClient& client, const std::string& nick, int score, const std::string& pw) {
+bool PlayRatedGame(GameClient& client, const std::string& nick, int score, const std::string& pw) {
     auto read = [&] {
         const Answer answer =
             client.PostFieldList("/club", {"nick=" + nick, "pw=" + pw, "vextabest=0"});
@@ -189,26 +198,30 @@ void PlayRatedGame(GameClient& client, const std::string& nick, int score, const
     };
     auto save = [&](int kon, int best, double rating, const std::vector<std::string>& record) {
         return client
-            .PostRawText("/club", {{"nick", nick},
-                                   {"pw", pw},
-                                   {"vextakon", std::to_string(kon)},
-                                   {"vextabest", std::to_string(best)},
-                                   {"vextarating", RatingToWire(rating)},
-                                   {"vextaR1", record[3]},
-                                   {"vextaR2", record[4]}})
-            .body;
+                   .PostRawText("/club", {{"nick", nick},
+                                          {"pw", pw},
+                                          {"vextakon", std::to_string(kon)},
+                                          {"vextabest", std::to_string(best)},
+                                          {"vextarating", RatingToWire(rating)},
+                                          {"vextaR1", record[3]},
+                                          {"vextaR2", record[4]}})
+                   .body == "ok";
     };
     auto record = read();
-    ASSERT_GE(record.size(), 5u);
+    if (record.size() < 5)
+        return false;
     int kon = std::stoi(record[0]);
     const int best = std::stoi(record[1]);
-    double rating = *WireToRating(record[2]);
-    ASSERT_EQ(save(kon + 1, best, RatingAfterNewGame(kon, rating), record), "ok");
+    const auto rating = WireToRating(record[2]);
+    if (!rating || !save(kon + 1, best, RatingAfterNewGame(kon, *rating), record))
+        return false;
     record = read();
+    if (record.size() < 5)
+        return false;
     kon = std::stoi(record[0]);
-    rating = *WireToRating(record[2]);
-    ASSERT_EQ(save(kon, std::max(best, score), RatingAfterGameEnd(kon, score, rating), record),
-              "ok");
+    const auto started = WireToRating(record[2]);
+    return started &&
+           save(kon, std::max(best, score), RatingAfterGameEnd(kon, score, *started), record);
 }
 
 Fields AccountFields(const std::string& nick, const std::string& sex) {
@@ -238,7 +251,7 @@ std::string AddZarns(GameClient& client, const std::string& nick, int amount) {
         .body;
 }
 
-std::string EncodeJpeg(int width, int height) {
+std::string EncodeJpeg(int width, int height, int seed) {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -251,13 +264,14 @@ std::string EncodeJpeg(int width, int height) {
     info.input_components = 3;
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
     jpeg_start_compress(&info, TRUE);
     std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            row[x * 3] = static_cast<unsigned char>(x);
-            row[x * 3 + 1] = static_cast<unsigned char>(y);
-            row[x * 3 + 2] = 128;
+            row[x * 3] = static_cast<unsigned char>(x + seed);
+            row[x * 3 + 1] = static_cast<unsigned char>(y * 2);
+            row[x * 3 + 2] = static_cast<unsigned char>((x ^ y) + seed * 7);
         }
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);

@@ -92,11 +92,12 @@ Fields EntryFields(const std::string& nick, int score, const std::string& gid = 
                    const std::string& sex = "M");
 // A Zarns booking for nick through the client's session; the server's answer.
 std::string AddZarns(GameClient& client, const std::string& nick, int amount);
-// One rated game of the member, recorded the way the course of a game does: start, end.
-void PlayRatedGame(GameClient& client, const std::string& nick, int score,
+// One rated game of the member through the client (and its session, if any), the way the
+// course of a game plays it: read, start save, read, end save. False when a step failed.
+bool PlayRatedGame(GameClient& client, const std::string& nick, int score,
                    const std::string& pw = "secret1");
-// A baseline JPEG of that size, the form a member's photo takes.
-std::string EncodeJpeg(int width, int height);
+// A baseline JPEG of that size with a pattern (seed varies it), the form a member's photo takes.
+std::string EncodeJpeg(int width, int height, int seed = 0);
 
 class ServerTest : public ::testing::TestWithParam<Backend> {
 protected:

@@ -1,5 +1,6 @@
 // scripts/services brings up the server and the FTP photo upload with the build's settings:
-// a photo stored through the upload account is served at the photo address.
+// a photo a member stores through the upload account is served at the photo address.
+#include "attack_support.h"
 #include "build_settings.h"
 #include "core/cipher.h"
 
@@ -117,6 +118,10 @@ TEST(ServicesScriptTest, UploadedPhotoIsServed) {
 
     const std::string photo = Photo();
     const std::string password = CipherDecode(kPhotoPasswordEnc, kClubKey);
+    // The club's member Bob, logged in from this address, as before his photo upload.
+    zentiro::test::Player bob(httpPort, "127.0.0.1");
+    ASSERT_EQ(bob.RawText("/club", zentiro::test::AccountFields("Bob")).body, "ok");
+    ASSERT_TRUE(bob.Login("Bob"));
     EXPECT_TRUE(FtpUpload(ftpPort, "Bob", photo, password));
     EXPECT_FALSE(FtpUpload(ftpPort, "Eve", photo, password + "x"));
 
@@ -124,7 +129,8 @@ TEST(ServicesScriptTest, UploadedPhotoIsServed) {
     const auto served = client.Get("/photos/Bob.jpg");
     ASSERT_TRUE(served);
     EXPECT_EQ(served->status, 200);
-    EXPECT_EQ(served->body, photo);
+    // Re-encoded by the intake: the same picture.
+    EXPECT_EQ(zentiro::test::DecodePixels(served->body), zentiro::test::DecodePixels(photo));
     const auto missing = client.Get("/photos/Eve.jpg");
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->status, 404);

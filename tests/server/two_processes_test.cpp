@@ -64,10 +64,13 @@ TEST_F(TwoProcessesTest, SessionsPrizesAndEntriesAreShared) {
     // An entry made through one is read through the other, at once.
     GameClient reader(second_.Port());
     EXPECT_EQ(reader.PostFieldList("/wtt", {"gid=28"}).body, "");
+    // A rated game of the session played through one, its entry made through the other.
+    ASSERT_TRUE(PlayRatedGame(adaThere, "Ada", 1520));
     EXPECT_EQ(ada.PostRawText("/wtt", EntryFields("Ada", 1520, "28", "W")).body, "$1$");
     EXPECT_EQ(reader.PostFieldList("/wtt", {"gid=28"}).body,
               "$1 28 1520 Ada 1-001 Kazan W 2.2 # #*");
     EXPECT_EQ(reader.PostFieldList("/wtt", {"rgid=28"}).body, "$1$");
+    ASSERT_TRUE(PlayRatedGame(ada, "Ada", 1520));
     EXPECT_EQ(adaThere.PostRawText("/wtt", EntryFields("Ada", 1520, "28", "W")).body,
               "$2$"); // tie: later
 
@@ -88,8 +91,12 @@ TEST_F(TwoProcessesTest, SessionsPrizesAndEntriesAreShared) {
                                         {"vextaR2", "0"}})
                   .body,
               "ok");
-    EXPECT_EQ(GameClient(first_.Port()).PostFieldList("/club", {"vextakon=0"}).body,
-              "$1 Bea Kazan Russia 1-001 W 1*");
+    const std::string topTen =
+        GameClient(first_.Port()).PostFieldList("/club", {"vextakon=0"}).body;
+    EXPECT_EQ(topTen.rfind("$1 Ada Kazan Russia 1-001 W ", 0), 0u) << topTen;
+    const std::string beaRow = "$2 Bea Kazan Russia 1-001 W 1*";
+    EXPECT_EQ(topTen.substr(topTen.size() - std::min(topTen.size(), beaRow.size())), beaRow)
+        << topTen;
 }
 
 TEST_F(TwoProcessesTest, ConcurrentTransfersThroughBothKeepTheTotal) {

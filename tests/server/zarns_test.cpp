@@ -62,17 +62,19 @@ TEST_P(ZarnsTest, RefusedChanges) {
     EXPECT_EQ(Balance("Payee"), 0);
 }
 
-TEST_P(ZarnsTest, PrizeNeedsAnUnrewardedEntryOfTheSession) {
+TEST_P(ZarnsTest, PrizeNeedsARatedGameOfTheSessionAndItsEntry) {
     GameClient other = NewClient();
     // An entry of another session (here none) earns nothing for this one.
     ASSERT_EQ(EnterWorldTopTen(other, 900), "$1$");
     GameClient payer = LoggedIn("Payer");
     EXPECT_EQ(AddZarns(payer, "Payer", 25), "no");
 
+    ASSERT_TRUE(test::PlayRatedGame(payer, "Payer", 1000));
     ASSERT_EQ(EnterWorldTopTen(payer, 1000), "$1$");
     EXPECT_EQ(AddZarns(payer, "Payer", 10), "no"); // place 1 earns 25
     EXPECT_EQ(AddZarns(payer, "Payer", 25), "ok");
-    EXPECT_EQ(AddZarns(payer, "Payer", 25), "no"); // once per entry
+    EXPECT_EQ(AddZarns(payer, "Payer", 25), "no"); // once per game
+    ASSERT_TRUE(test::PlayRatedGame(payer, "Payer", 950));
     ASSERT_EQ(EnterWorldTopTen(payer, 950), "$2$");
     EXPECT_EQ(AddZarns(payer, "Payer", 25), "no");
     EXPECT_EQ(AddZarns(payer, "Payer", 10), "ok");
@@ -80,6 +82,7 @@ TEST_P(ZarnsTest, PrizeNeedsAnUnrewardedEntryOfTheSession) {
 
     for (int i = 0; i < 10; ++i)
         EnterWorldTopTen(other, 2000);
+    ASSERT_TRUE(test::PlayRatedGame(payer, "Payer", 100));
     ASSERT_EQ(EnterWorldTopTen(payer, 100), "$14$");
     EXPECT_EQ(AddZarns(payer, "Payer", 10), "no"); // outside the ten
 }
