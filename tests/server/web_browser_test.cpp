@@ -425,7 +425,13 @@ TEST(WebBrowser, PagesReadRightRunNothingAndFitPhones) {
 
     TestStore store(Backend::Sqlite);
     ServerProcess server;
-    ASSERT_TRUE(server.Start(store.ServerArgs())) << server.Errors();
+    // The club is filled from one address, faster than its anonymous writes are allowed.
+    std::vector<std::string> args = store.ServerArgs();
+    for (const char* option : {"--accounts", "--world-top-ten-entries", "--statistics-writes"}) {
+        args.push_back(option);
+        args.push_back("0");
+    }
+    ASSERT_TRUE(server.Start(args)) << server.Errors();
     Fill(server.Port(), store.DataDir());
     if (HasFatalFailure())
         return;
