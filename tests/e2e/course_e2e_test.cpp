@@ -98,11 +98,14 @@ protected:
         ClearStartedSounds();
         const qsizetype noticesBefore = notices.size();
         const TZarnStat statBefore = Stat();
+        // Four different pieces on (2, 2), (4, 6), (7, 3) and (6, 8): a deal that completes no run.
+        Rng::Script({0, 8, 0, 42, 1, 21, 2, 60, 3});
         form->Button1Click();
 
         const GameState& game = form->Game();
         EXPECT_FALSE(game.GameOver);
         EXPECT_EQ(game.OccupiedCount, 4);
+        EXPECT_EQ(game.Board(4, 6), 3);
         EXPECT_EQ(game.Score, 0);
         EXPECT_TRUE(program.GameInProgress);
         EXPECT_EQ(StartedSounds().count(QStringLiteral("WZv3")), 4);
