@@ -273,11 +273,18 @@ std::string ShellConnectionString(const std::string& uri) {
         if (!conninfo.empty())
             conninfo += ' ';
         conninfo += o->keyword;
-        conninfo += "='";
-        for (const char* c = o->val; *c; ++c) {
-            if (*c == '\'' || *c == '\\')
+        conninfo += '=';
+        const std::string value = o->val;
+        // Quoted only where libpq needs it.
+        if (value.find_first_of(" '\\") == std::string::npos) {
+            conninfo += value;
+            continue;
+        }
+        conninfo += '\'';
+        for (const char c : value) {
+            if (c == '\'' || c == '\\')
                 conninfo += '\\';
-            conninfo += *c;
+            conninfo += c;
         }
         conninfo += '\'';
     }
