@@ -4,12 +4,15 @@
 include(GNUInstallDirs)
 
 set(ZENTIRO_APP_ID org.zentiro.Zentiro)
-if(NOT CMAKE_INSTALL_BINDIR STREQUAL "bin" OR NOT CMAKE_INSTALL_DATADIR STREQUAL "share")
+# Debian puts games in /usr/games: ZENTIRO_GAME_BINDIR=games.
+set(ZENTIRO_GAME_BINDIR "${CMAKE_INSTALL_BINDIR}" CACHE STRING
+    "Folder of the game's executable below the prefix (bin or games)")
+if(NOT ZENTIRO_GAME_BINDIR MATCHES "^(bin|games)$" OR NOT CMAKE_INSTALL_DATADIR STREQUAL "share")
     message(WARNING "The game finds its data as ../share/zentiro beside its own folder: "
-                    "keep CMAKE_INSTALL_BINDIR=bin and CMAKE_INSTALL_DATADIR=share")
+                    "keep ZENTIRO_GAME_BINDIR=bin (or games) and CMAKE_INSTALL_DATADIR=share")
 endif()
 
-install(TARGETS zentiro RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS zentiro RUNTIME DESTINATION ${ZENTIRO_GAME_BINDIR})
 # The initial champions file; a read-only install copies it into each player's data folder.
 install(FILES ${CMAKE_BINARY_DIR}/bin/Zentiro.clb
         DESTINATION ${CMAKE_INSTALL_DATADIR}/zentiro)
