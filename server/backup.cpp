@@ -200,8 +200,7 @@ std::string Summary(SqliteFile& db, const fs::path& file, long long& version) {
         throw std::runtime_error(file.string() + " is damaged: " + check);
     const std::string versionText = db.Text("PRAGMA user_version");
     version = versionText.empty() ? 0 : std::stoll(versionText);
-    if (db.Text("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'members'")
-            .empty())
+    if (db.Text("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'members'").empty())
         throw std::runtime_error(file.string() + " holds no club");
     return db.Text("SELECT COUNT(*) FROM members") + " members, " +
            db.Text("SELECT COALESCE(SUM(balance), 0) FROM members") + " Zarns, schema version " +
@@ -327,8 +326,8 @@ int BackupData(const ServiceOptions& options, const fs::path& destination, std::
                     // One step: the whole copy is one read transaction, a snapshot the running
                     // server's writes do not change.
                     int rc = SQLITE_BUSY;
-                    for (int attempt = 0; attempt < 50 && (rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
-                         ++attempt) {
+                    for (int attempt = 0;
+                         attempt < 50 && (rc == SQLITE_BUSY || rc == SQLITE_LOCKED); ++attempt) {
                         sqlite3_backup* backup =
                             sqlite3_backup_init(target.get(), "main", live.get(), "main");
                         if (!backup)

@@ -69,9 +69,8 @@ std::optional<std::string> ApplyLimit(GuardOptions& guard, std::string_view name
         }
         const auto slash = value.find('/');
         long long burst = 0;
-        const auto interval = slash == std::string_view::npos
-                                  ? std::nullopt
-                                  : ParseDuration(value.substr(slash + 1));
+        const auto interval =
+            slash == std::string_view::npos ? std::nullopt : ParseDuration(value.substr(slash + 1));
         if (!interval || interval->count() <= 0 || !ParseInt(value.substr(0, slash), burst) ||
             burst < 1 || burst > 1000000)
             return Bad(name, value, kAllowance);
@@ -150,8 +149,7 @@ std::optional<std::string> ApplyLimit(GuardOptions& guard, std::string_view name
 std::string Trimmed(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
         text.remove_prefix(1);
-    while (!text.empty() &&
-           (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
         text.remove_suffix(1);
     return std::string(text);
 }

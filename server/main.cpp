@@ -107,8 +107,7 @@ bool StderrIsJournal() {
 
 std::string Url(const zentiro::ListenAddress& address, int port) {
     const bool v6 = address.host.find(':') != std::string::npos;
-    return "http://" + (v6 ? "[" + address.host + "]" : address.host) + ":" +
-           std::to_string(port);
+    return "http://" + (v6 ? "[" + address.host + "]" : address.host) + ":" + std::to_string(port);
 }
 
 // The data folder is held shared by every process that uses it, so that a restore finds
@@ -127,8 +126,8 @@ public:
 private:
     void Lock() {
         std::string error;
-        lock_ = zentiro::DataFolderLock::Take(folder_, zentiro::DataFolderLock::Mode::Shared,
-                                              error);
+        lock_ =
+            zentiro::DataFolderLock::Take(folder_, zentiro::DataFolderLock::Mode::Shared, error);
         if (!lock_)
             throw std::runtime_error(error);
     }
@@ -333,8 +332,7 @@ int main(int argc, char** argv) {
     command.settings.service.passwordIterations = 120000;
     bool usage = false;
     // Every setting is checked here, before anything is opened or written.
-    if (const auto reason =
-            zentiro::ParseCommandLine({argv + 1, argv + argc}, command, usage)) {
+    if (const auto reason = zentiro::ParseCommandLine({argv + 1, argv + argc}, command, usage)) {
         std::cerr << "zentiro-server: " << *reason << "\n";
         if (usage)
             std::cerr << kUsage;

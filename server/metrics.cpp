@@ -155,9 +155,9 @@ void Metrics::Request(Route route, int status, std::chrono::microseconds duratio
             break;
         }
     }
-    histogram.sumMicros.fetch_add(static_cast<std::uint64_t>(std::max<std::int64_t>(
-                                      duration.count(), 0)),
-                                  std::memory_order_relaxed);
+    histogram.sumMicros.fetch_add(
+        static_cast<std::uint64_t>(std::max<std::int64_t>(duration.count(), 0)),
+        std::memory_order_relaxed);
     histogram.count.fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -166,7 +166,8 @@ std::string Metrics::Exposition(const HttpLoopCounts& loop, const RefusalCounter
     std::string out;
     out.reserve(8192);
 
-    Header(out, "zentiro_http_requests_total", "counter", "Requests answered, by route and status.");
+    Header(out, "zentiro_http_requests_total", "counter",
+           "Requests answered, by route and status.");
     {
         std::lock_guard lock(mutex_);
         for (const auto& [key, count] : requests_)

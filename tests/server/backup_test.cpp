@@ -12,8 +12,8 @@
 #include <signal.h>
 
 #include <atomic>
-#include <deque>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -34,9 +34,8 @@ std::string Nick(int i) {
 
 fs::path NewFolderName(const char* what) {
     std::random_device random;
-    return fs::temp_directory_path() /
-           ("zentiro-" + std::string(what) + "-" + std::to_string(random()) +
-            std::to_string(random()));
+    return fs::temp_directory_path() / ("zentiro-" + std::string(what) + "-" +
+                                        std::to_string(random()) + std::to_string(random()));
 }
 
 // A folder removed at the end of the test.
@@ -72,9 +71,8 @@ std::vector<std::string> Command(const std::string& verb, const fs::path& folder
 // The member's balance as the game reads it, through a login of its own.
 std::optional<std::int64_t> ReadBalance(int port, const std::string& nick) {
     GameClient member(port);
-    if (AnswerHasWord(member.PostFieldList("/club", {"nick=" + nick, "pw=secret1", "label0=0"})
-                          .body,
-                      "no"))
+    if (AnswerHasWord(
+            member.PostFieldList("/club", {"nick=" + nick, "pw=secret1", "label0=0"}).body, "no"))
         return std::nullopt;
     return AnswerLastNumber(
         member.PostFieldList("/club", {"nick=" + nick, "labelzarnread=0"}).body);
@@ -101,11 +99,11 @@ TEST(SqliteBackupTest, BackupsUnderTransfersRestoreWholeBookings) {
     std::vector<GameClient> sessions;
     for (int i = 0; i < kMembers; ++i) {
         sessions.emplace_back(server.Port());
-        ASSERT_FALSE(AnswerHasWord(
-            sessions.back()
-                .PostFieldList("/club", {"nick=" + Nick(i), "pw=secret1", "label0=0"})
-                .body,
-            "no"));
+        ASSERT_FALSE(
+            AnswerHasWord(sessions.back()
+                              .PostFieldList("/club", {"nick=" + Nick(i), "pw=secret1", "label0=0"})
+                              .body,
+                          "no"));
     }
     std::atomic<bool> stop = false;
     std::atomic<int> transfers = 0;
@@ -132,8 +130,8 @@ TEST(SqliteBackupTest, BackupsUnderTransfersRestoreWholeBookings) {
     for (int b = 0; b < 3; ++b) {
         backups.emplace_back("backup");
         seen.push_back(transfers.load());
-        const Finished done = RunServerCommand(Command("backup", backups.back().path,
-                                                       store.ServerArgs()));
+        const Finished done =
+            RunServerCommand(Command("backup", backups.back().path, store.ServerArgs()));
         EXPECT_EQ(done.code, 0) << done.err;
         EXPECT_NE(done.out.find("backed up database"), std::string::npos) << done.out;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -172,9 +170,10 @@ TEST(SqliteBackupTest, BackupsUnderTransfersRestoreWholeBookings) {
     for (int i = 0; i < kMembers; ++i) {
         const auto balance = ReadBalance(server.Port(), Nick(i));
         ASSERT_TRUE(balance) << Nick(i);
-        EXPECT_EQ(*balance,
-                  QueryNumber(location, ("SELECT balance FROM members WHERE nick = '" + Nick(i) +
-                                         "'").c_str()));
+        EXPECT_EQ(
+            *balance,
+            QueryNumber(location,
+                        ("SELECT balance FROM members WHERE nick = '" + Nick(i) + "'").c_str()));
         total += *balance;
     }
     EXPECT_EQ(total, kMembers * kStartBalance);
@@ -277,8 +276,8 @@ TEST(PostgresBackupTest, TheBackupNamesPgDumpWithoutThePassword) {
     ScratchDatabase database(*cluster);
     const std::string password = cluster->password;
     ASSERT_FALSE(password.empty());
-    const std::string uri = "postgresql://zentiro:" + password + "@127.0.0.1:" +
-                            std::to_string(cluster->port) + "/" + database.Name();
+    const std::string uri = "postgresql://zentiro:" + password +
+                            "@127.0.0.1:" + std::to_string(cluster->port) + "/" + database.Name();
     Scratch data("pg-data");
     {
         ServiceOptions options;
@@ -290,8 +289,8 @@ TEST(PostgresBackupTest, TheBackupNamesPgDumpWithoutThePassword) {
     }
     WriteFile(data.path / "photos" / "Dumped.jpg", EncodeJpeg(200, 250));
     Scratch backup("pg-backup");
-    const Finished done =
-        RunServerCommand({"backup", backup.path.string(), "--data", data.path.string(), "--database", uri});
+    const Finished done = RunServerCommand(
+        {"backup", backup.path.string(), "--data", data.path.string(), "--database", uri});
     ASSERT_EQ(done.code, 0) << done.err;
     EXPECT_NE(done.out.find("back it up with pg_dump"), std::string::npos) << done.out;
     EXPECT_EQ(done.out.find(password), std::string::npos) << done.out;

@@ -33,49 +33,72 @@ void WriteFile(const fs::path& file, const std::string& text) {
 
 struct BadSetting {
     const char* what;
-    std::string file;                // the configuration file's text
-    std::vector<std::string> extra;  // options after --config
-    std::string message;             // in the reason, after "zentiro-server: "
+    std::string file;               // the configuration file's text
+    std::vector<std::string> extra; // options after --config
+    std::string message;            // in the reason, after "zentiro-server: "
 };
 
 TEST(ConfigFileTest, BadSettingsStopTheStartWithNothingWritten) {
     const std::vector<BadSetting> cases = {
         {"an unknown name", "listne = 127.0.0.1:8028\n", {}, ":1: unknown setting \"listne\""},
-        {"no equals sign", "# the address\nlisten 127.0.0.1:8028\n", {}, ":2: expected name = value"},
+        {"no equals sign",
+         "# the address\nlisten 127.0.0.1:8028\n",
+         {},
+         ":2: expected name = value"},
         {"no name", " = 5\n", {}, ":1: expected name = value"},
-        {"a setting twice", "threads = 4\n\nthreads = 8\n", {},
+        {"a setting twice",
+         "threads = 4\n\nthreads = 8\n",
+         {},
          ":3: threads is set twice (first on line 1)"},
-        {"a command-line option in the file", "from = 127.0.0.1\n", {},
+        {"a command-line option in the file",
+         "from = 127.0.0.1\n",
+         {},
          ":1: from is given on the command line only"},
-        {"a word for a number", "login-failures-per-nick = ten\n", {},
+        {"a word for a number",
+         "login-failures-per-nick = ten\n",
+         {},
          ":1: bad value for login-failures-per-nick: \"ten\""},
-        {"a count below its least", "sessions-per-member = 0\n", {},
+        {"a count below its least",
+         "sessions-per-member = 0\n",
+         {},
          "bad value for sessions-per-member: \"0\""},
-        {"a count too large", "prizes-per-day = 99999999999\n", {},
-         "bad value for prizes-per-day"},
-        {"a duration with a unit it lacks", "session-idle = 30 days\n", {},
+        {"a count too large", "prizes-per-day = 99999999999\n", {}, "bad value for prizes-per-day"},
+        {"a duration with a unit it lacks",
+         "session-idle = 30 days\n",
+         {},
          "bad value for session-idle: \"30 days\""},
         {"a zero duration", "nick-lockout = 0\n", {}, "bad value for nick-lockout: \"0\""},
         {"an allowance without interval", "accounts = 5\n", {}, "bad value for accounts: \"5\""},
-        {"an allowance in words", "statistics-writes = 20 per 10s\n", {},
+        {"an allowance in words",
+         "statistics-writes = 20 per 10s\n",
+         {},
          "bad value for statistics-writes"},
         {"an address without port", "listen = 127.0.0.1\n", {}, "bad value for listen"},
         {"a port out of range", "listen = 127.0.0.1:70000\n", {}, "bad value for listen"},
         {"IPv6 without brackets", "listen = ::1:8028\n", {}, "bad value for listen"},
-        {"an admin address that is no address", "admin-listen = metrics\n", {},
+        {"an admin address that is no address",
+         "admin-listen = metrics\n",
+         {},
          "bad value for admin-listen"},
-        {"a proxy by name", "trusted-proxy = 127.0.0.1\ntrusted-proxy = proxy.example.org\n", {},
+        {"a proxy by name",
+         "trusted-proxy = 127.0.0.1\ntrusted-proxy = proxy.example.org\n",
+         {},
          ":2: bad value for trusted-proxy: \"proxy.example.org\""},
         {"a yes-or-no that is neither", "behind-tls = maybe\n", {}, "bad value for behind-tls"},
         {"an empty game number", "served-games = 28,,128\n", {}, "bad value for served-games"},
         {"no photo at all", "photo-max-size = 0\n", {}, "bad value for photo-max-size"},
         {"threads beyond the bound", "threads = 5000\n", {}, "bad value for threads"},
         {"a database that is no PostgreSQL URI",
-         "database = mysql://zentiro:Sw0rdfish@127.0.0.1/zentiro\n", {},
+         "database = mysql://zentiro:Sw0rdfish@127.0.0.1/zentiro\n",
+         {},
          ":1: bad value for database: expected a postgresql:// URI"},
-        {"a bad value on the command line over a good file", "threads = 4\n", {"--threads", "0"},
+        {"a bad value on the command line over a good file",
+         "threads = 4\n",
+         {"--threads", "0"},
          "bad value for threads: \"0\""},
-        {"an unknown option on the command line", "threads = 4\n", {"--thread", "4"},
+        {"an unknown option on the command line",
+         "threads = 4\n",
+         {"--thread", "4"},
          "unknown option --thread"},
     };
     for (const BadSetting& c : cases) {
@@ -102,9 +125,9 @@ TEST(ConfigFileTest, AFileThatCannotBeReadStopsTheStart) {
     for (const fs::path& config : {folder.path / "missing.conf", folder.path}) {
         const Finished done = RunServerCommand({"--config", config.string()});
         EXPECT_EQ(done.code, 2);
-        EXPECT_NE(done.err.find("zentiro-server: cannot read the configuration file " +
-                                config.string()),
-                  std::string::npos)
+        EXPECT_NE(
+            done.err.find("zentiro-server: cannot read the configuration file " + config.string()),
+            std::string::npos)
             << done.err;
     }
 }

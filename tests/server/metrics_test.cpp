@@ -122,8 +122,7 @@ TEST_P(MetricsTest, FiguresFollowTheRequests) {
         ASSERT_EQ(admin.AdminCredit("Counted", 100), 100);
     }
     GameClient client(server_.Port());
-    EXPECT_NE(client.PostFieldList("/club", {"nick=Counted", "pw=wrong99", "label0=0"}).body,
-              "");
+    EXPECT_NE(client.PostFieldList("/club", {"nick=Counted", "pw=wrong99", "label0=0"}).body, "");
     EXPECT_EQ(client.PostRawText("/club", {{"label1", "0"}}).body, "$1$");
     EXPECT_EQ(client.Get("/paths.txt").status, 200);
     EXPECT_EQ(client.Get("/paths.txt").status, 200);
@@ -135,8 +134,8 @@ TEST_P(MetricsTest, FiguresFollowTheRequests) {
         EXPECT_EQ(client.Get("/" + tokens.back()).status, 404);
     }
     // A head beyond the bound, refused by the loop itself.
-    EXPECT_EQ(RawStatus(server_.Port(),
-                        "GET / HTTP/1.1\r\nHost: x\r\nX-Pad: " + std::string(9000, 'a') + "\r\n\r\n"),
+    EXPECT_EQ(RawStatus(server_.Port(), "GET / HTTP/1.1\r\nHost: x\r\nX-Pad: " +
+                                            std::string(9000, 'a') + "\r\n\r\n"),
               431);
     // Connections held open, sending nothing yet.
     std::vector<int> idle;
@@ -166,9 +165,9 @@ TEST_P(MetricsTest, FiguresFollowTheRequests) {
     double previous = 0;
     for (const char* bound : {"0.001", "0.0025", "0.005", "0.01", "0.025", "0.05", "0.1", "0.25",
                               "0.5", "1", "2.5", "5", "+Inf"}) {
-        const double bucket = value(
-            std::string("zentiro_http_request_duration_seconds_bucket{route=\"club\",le=\"") +
-            bound + "\"}");
+        const double bucket =
+            value(std::string("zentiro_http_request_duration_seconds_bucket{route=\"club\",le=\"") +
+                  bound + "\"}");
         EXPECT_GE(bucket, previous) << bound;
         previous = bucket;
     }

@@ -43,11 +43,11 @@ std::string OldClub(Backend backend) {
         sql += "INSERT INTO members (nick, nick_folded, password_hash, city, country1, "
                "country2, sex, email, date_r, r01, r02, r03, balance, r05, r06, created_at) "
                "VALUES (" +
-               text(nicks[i]) + ", " + text(FoldNick(nicks[i])) +
-               ", " + text(hash) + ", " + text("Kazan") + ", " + text("Russia") + ", " +
-               text("1-001") + ", " + text(i == 1 ? "M" : "W") + ", " + text("a@b.ru") + ", " +
-               text("01.02.2026") + ", " + text("xxx") + ", " + text("xxx") + ", " +
-               text("xxx") + ", " + std::to_string(balances[i]) + ", 0, 0, 1767225600);\n";
+               text(nicks[i]) + ", " + text(FoldNick(nicks[i])) + ", " + text(hash) + ", " +
+               text("Kazan") + ", " + text("Russia") + ", " + text("1-001") + ", " +
+               text(i == 1 ? "M" : "W") + ", " + text("a@b.ru") + ", " + text("01.02.2026") + ", " +
+               text("xxx") + ", " + text("xxx") + ", " + text("xxx") + ", " +
+               std::to_string(balances[i]) + ", 0, 0, 1767225600);\n";
     sql += "INSERT INTO zarns_ledger (kind, from_id, to_id, amount, at) VALUES (" +
            text("payment") + ", NULL, 1, 400, 1767225700), (" + text("payment") +
            ", NULL, 2, 100, 1767225800), (" + text("transfer") + ", 1, 2, 100, 1767225900);\n";
@@ -125,8 +125,7 @@ TEST_P(UpgradeTest, VersionOneIsUpgradedInPlaceWithItsData) {
     EXPECT_EQ(anyone.PostRawText("/club", {{"label1", "0"}}).body, "$3$");
     EXPECT_EQ(anyone.PostFieldList("/wtt", {"rgid=28"}).body, "$2$");
     const std::string rows = anyone.PostFieldList("/wtt", {"gid=28"}).body;
-    EXPECT_EQ(rows.rfind("$1 28 1800 Alice 1-001 Kazan W 2.2 # #*$2 28 900 Boris", 0), 0u)
-        << rows;
+    EXPECT_EQ(rows.rfind("$1 28 1800 Alice 1-001 Kazan W 2.2 # #*$2 28 900 Boris", 0), 0u) << rows;
     EXPECT_EQ(anyone.PostFieldList("/stat", {"gid=28"}).body.rfind("$12 5 2 ", 0), 0u);
 
     // The old password logs in, the balance is the old one, and the new rules work on the
