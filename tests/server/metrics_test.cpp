@@ -14,6 +14,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace zentiro::test {
 namespace {
@@ -142,7 +143,12 @@ TEST_P(MetricsTest, FiguresFollowTheRequests) {
     for (int i = 0; i < 3; ++i)
         idle.push_back(Connect(server_.Port()));
 
-    const Exposition figures = Scrape();
+    // The server takes connections as its threads get to them.
+    Exposition figures = Scrape();
+    for (int i = 0; i < 100 && figures.samples["zentiro_http_open_connections"] < 3; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        figures = Scrape();
+    }
     for (int fd : idle)
         close(fd);
     auto value = [&](const std::string& key) {
