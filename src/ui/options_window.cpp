@@ -4,7 +4,7 @@
 #include "platform/picture_box.h"
 #include "platform/resources.h"
 #include "state/program_state.h"
-#include "ui/language.h"
+#include "ui/language_switch.h"
 #include "ui/media.h"
 #include "ui/skinned_button.h"
 #include "ui/sounds.h"

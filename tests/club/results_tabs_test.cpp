@@ -10,7 +10,7 @@
 #include "online/service_session.h"
 #include "platform/picture_box.h"
 #include "platform/test_http_server.h"
-#include "state/language.h"
+#include "state/language_index.h"
 #include "state/program_state.h"
 #include "ui/skinned_button.h"
 
@@ -112,7 +112,6 @@ protected:
         server.Start();
         session = ClubSessionOf(server, program);
         window = new TFAcc1(program, *session);
-        InstallResultsTabs(*window);
         TakeKinds(); // the reads of the window's opening
     }
     void TearDown() override {
@@ -141,11 +140,11 @@ protected:
         return window->findChild<TZarnSuperButton*>(QString::fromLatin1(name));
     }
     QImage ResultsPicture() {
-        window->PaintResultsTab();
+        window->TabSheet2()->refresh();
         return window->ImageN(TFAcc1::TabResults)->Picture().copy();
     }
     QImage TopTenPicture() {
-        window->PaintTopTenTab();
+        window->TabSheet3()->refresh();
         return window->ImageN(TFAcc1::TabTopTen)->Picture().copy();
     }
     // A top ten of n members, alternating sexes and two countries.

@@ -15,7 +15,7 @@
 #include "platform/picture_box.h"
 #include "platform/shell.h"
 #include "platform/test_http_server.h"
-#include "state/language.h"
+#include "state/language_index.h"
 #include "state/program_state.h"
 #include "ui/notice_window.h"
 #include "ui/skinned_button.h"
@@ -120,7 +120,6 @@ protected:
     void Open() {
         delete window;
         window = new TFAcc1(program, *session);
-        InstallZarnsTab(*window);
         TakeKinds();
         window->TabSheet4Show();
     }
@@ -145,7 +144,7 @@ protected:
         club.ClubUser.Nick = "Vera";
         club.ClubUser.Pw = "secret";
         club.ClubUser.R04 = balance;
-        window->PaintZarnsTab();
+        window->TabSheet4()->refresh();
     }
     template <typename T> T* Find(const char* name) const {
         return window->TabSheet(TFAcc1::TabZarns)->findChild<T*>(QString::fromLatin1(name));
@@ -214,7 +213,7 @@ TEST_F(ZarnsTabTest, EnablingFollowsStateBalanceAmountAndNick) {
         LogIn(c.balance);
         Prepare(c.amount, c.nick);
         program.Club.ClubState = c.state;
-        window->PaintZarnsTab();
+        window->TabSheet4()->refresh();
         EXPECT_EQ(Button("ButtonZarnsAddMe")->isEnabled(), c.refill);
         EXPECT_EQ(Spin()->isEnabled(), c.fields);
         EXPECT_EQ(Edit()->isEnabled(), c.fields);
@@ -325,7 +324,7 @@ TEST_F(ZarnsTabTest, RefillCopiesTheCommentAndOpensThePaymentPage) {
     // Not logged in: the handler does nothing even when called.
     program.Club.ClubState = ClubValues::NotLoggedIn;
     ClearOpenedAddresses();
-    ButtonZarnsAddMeClick(*window);
+    window->TabSheet4()->ButtonZarnsAddMeClick();
     EXPECT_TRUE(OpenedAddresses().isEmpty());
     EXPECT_TRUE(TakeNotices().empty());
 }
@@ -420,12 +419,12 @@ TEST_F(ZarnsTabTest, TransferIsCheckedAndConfirmedBeforeAnythingIsSent) {
     SetLanguageIndex(0);
     // Past the button's rules, the handler itself refuses an empty or uncovered transfer.
     Prepare(0, "Bob");
-    ButtonZarnsAddUsClick(*window);
+    window->TabSheet4()->ButtonZarnsAddUsClick();
     EXPECT_EQ(TakeNotices(),
               std::vector<QString>{QStringLiteral("I can not make an empty transfer!")});
     Prepare(5, "Bob");
     program.Club.ClubUser.R04 = 3;
-    ButtonZarnsAddUsClick(*window);
+    window->TabSheet4()->ButtonZarnsAddUsClick();
     EXPECT_EQ(TakeNotices(),
               std::vector<QString>{QStringLiteral("You do not have enough Zarns to transfer!")});
     EXPECT_TRUE(TakeKinds().empty());

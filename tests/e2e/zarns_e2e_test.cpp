@@ -38,7 +38,6 @@ protected:
                 notices.push_back(notice->Label1()->text());
         });
         window = new TFAcc1(program, *session);
-        InstallZarnsTab(*window);
         window->TabSheet4Show();
     }
     void TearDown() override {

@@ -72,9 +72,6 @@ public:
     void Button1Click();
     void Button2Click();
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     void DrawTitle();
 

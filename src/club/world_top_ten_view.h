@@ -28,9 +28,6 @@ public:
     void Image2MouseMove(int x, int y);
     void Button1Click();
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     // The icon of the table not shown lies under the point.
     bool OverOtherIcon(int x, int y) const;

@@ -1,4 +1,4 @@
-#include "ui/stat_window.h"
+#include "club/stat_window.h"
 
 #include "core/field_check.h"
 #include "core/statistics.h"
@@ -10,15 +10,14 @@
 #include "platform/picture_box.h"
 #include "state/program_state.h"
 #include "ui/media.h"
+#include "ui/palette.h"
 #include "ui/settings_file.h"
 #include "ui/skinned_button.h"
 #include "ui/sounds.h"
 #include "ui/words.h"
 
-#include <QCloseEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -28,21 +27,10 @@ namespace {
 constexpr int ClientWidth = 410;
 constexpr int ClientHeight = 565;
 
-const QColor Blue(0, 0, 255);
-const QColor Gray(128, 128, 128);
-const QColor Silver(192, 192, 192);
-const QString ComicSans = QStringLiteral("Comic Sans MS");
-
-// As the "Ok" of the small windows, but a disabled button turns grey.
-const ButtonSkin StatButtonSkin{QColor(0, 255, 255),
-                                TColorSB::DNavy,
-                                QColor(255, 255, 0),
-                                true,
-                                true,
-                                true,
-                                THeightSB::D45,
-                                0,
-                                true};
+using Palette::Blue;
+using Palette::ComicSans;
+using Palette::Gray;
+using Palette::Silver;
 
 // Texts of column 0 below the four counters: the score ranges.
 const char* const RangeTexts[] = {
@@ -166,6 +154,7 @@ TFStat::TFStat(ProgramState& program, ServiceSession& session, QWidget* parent)
     : DialogBase(parent, ClientWidth, ClientHeight, {Background::Stretched, true, true}),
       program_(program), session_(session) {
     setAttribute(Qt::WA_DeleteOnClose);
+    CloseAfterRequests(program);
 
     image1_ = new PictureBox(this);
     image1_->setGeometry(5, 1, 48, 48);
@@ -187,11 +176,11 @@ TFStat::TFStat(ProgramState& program, ServiceSession& session, QWidget* parent)
     button2_ = new TZarnSuperButton(this);
     button2_->setGeometry(5, 465, 400, 45);
     button2_->setCursor(Qt::PointingHandCursor);
-    ApplySkin(button2_, StatButtonSkin);
+    ApplySkin(button2_, NavyCommandSkin);
     connect(button2_, &QPushButton::clicked, this, [this] { Button2Click(); });
 
     button1_ = AddOkButton({5, 515, 400, 45});
-    ApplySkin(button1_, StatButtonSkin);
+    ApplySkin(button1_, NavyCommandSkin);
 
     // Both columns of 198 and their rules fit inside the border only one pixel wider.
     sg_->resize(sg_->width() + 1, sg_->height());
@@ -232,7 +221,7 @@ void TFStat::FormShow() {
         for (int row = 5; row <= TStatGrid::RowCount; ++row)
             sg_->SetCells(1, row, QString::number(stat.StatX[size_t(row - 5)]));
     } else {
-        sg_->SetCells(1, 1, QStringLiteral("No Connect"));
+        sg_->SetCells(1, 1, W(WNoConnect));
     }
 
     button2_->setEnabled(!program_.SettingsValues.Liked);
@@ -276,14 +265,4 @@ void TFStat::Button2Click() {
     sg_->SetCells(1, 4, settings.Nick);
     settings.Liked = true;
     WriteSettings(settings);
-}
-
-void TFStat::closeEvent(QCloseEvent* event) {
-    if (program_.RequestUnderWay) {
-        // The handler waiting for the answer still needs the window: close once it is done.
-        event->ignore();
-        QTimer::singleShot(0, this, [this] { close(); });
-        return;
-    }
-    DialogBase::closeEvent(event);
 }

@@ -1,4 +1,4 @@
-#include "ui/world_top_ten_entry.h"
+#include "club/world_top_ten_entry.h"
 
 #include "core/world_top_ten.h"
 #include "online/service_session.h"
@@ -9,37 +9,25 @@
 #include "state/program_state.h"
 #include "ui/country_lists.h"
 #include "ui/media.h"
+#include "ui/palette.h"
 #include "ui/skinned_button.h"
 #include "ui/sounds.h"
 #include "ui/words.h"
 
 #include <QAbstractItemView>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
 
 namespace {
 
-const QColor Blue(0, 0, 255);
-const QColor Navy(0, 0, 128);
+using Palette::Blue;
+using Palette::ComicSans;
+using Palette::Navy;
 const QColor FieldBackground(210, 240, 240);
-const QString ComicSans = QStringLiteral("Comic Sans MS");
 constexpr int NameLength = 12;
 constexpr int CityLength = 10;
-
-// Aqua caption on navy, yellow under the mouse; grey while disabled.
-const ButtonSkin EntryButtonSkin{QColor(0, 255, 255),
-                                 TColorSB::DNavy,
-                                 QColor(255, 255, 0),
-                                 true,
-                                 true,
-                                 true,
-                                 THeightSB::D30,
-                                 0,
-                                 true};
 
 // A character the name and city may hold: one Windows-1251 byte that passes the check.
 bool FieldChar(QChar c) {
@@ -121,22 +109,13 @@ QLineEdit* MakeEdit(QWidget* parent, int y, int maxLength) {
     return edit;
 }
 
-TZarnSuperButton* MakeButton(QWidget* parent, const QRect& geometry) {
-    auto* button = new TZarnSuperButton(parent);
-    ApplySkin(button, EntryButtonSkin);
-    button->setGeometry(geometry);
-    button->setCursor(Qt::PointingHandCursor);
-    // Enter in an edit sends nothing by itself.
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
 TFormServerWrite::TFormServerWrite(ProgramState& program, ServiceSession& session, int score,
                                    QWidget* parent)
     : DialogBase(parent, 475, 360, Style{Background::AtOrigin, true, false}), program_(program),
       session_(session), score_(score) {
+    CloseAfterRequests(program);
     setWindowTitle(QStringLiteral("World Top Ten"));
 
     image1_ = new PictureBox(this);
@@ -169,8 +148,10 @@ TFormServerWrite::TFormServerWrite(ProgramState& program, ServiceSession& sessio
     image2_ = new PictureBox(this);
     image2_->setGeometry(215, 100, 250, 194);
 
-    button1_ = MakeButton(this, {5, 325, 230, 30});
-    button2_ = MakeButton(this, {240, 325, 230, 30});
+    // Aqua on navy, grey while disabled; Enter in an edit sends nothing by itself.
+    const ButtonSkin skin = WithHeight(NavyCommandSkin, THeightSB::D30);
+    button1_ = MakeButton(this, {5, 325, 230, 30}, skin, 20);
+    button2_ = MakeButton(this, {240, 325, 230, 30}, skin, 20);
 
     for (QWidget* field :
          std::initializer_list<QWidget*>{edit1_, edit2_, comboBox1_, comboBox2_, comboBox3_}) {
@@ -215,9 +196,6 @@ void TFormServerWrite::FormShow() {
     for (QWidget* field :
          std::initializer_list<QWidget*>{edit1_, edit2_, comboBox1_, comboBox2_, comboBox3_})
         field->setFont(fieldFont);
-    const QFont buttonFont = LayoutFont(ComicSans, 20);
-    button1_->setFont(buttonFont);
-    button2_->setFont(buttonFont);
 
     const QImage& background = DialogBackground();
     DrawOverBackground(*image5_, background, QImage());
@@ -325,14 +303,4 @@ void TFormServerWrite::Button1Click() {
 void TFormServerWrite::Button2Click() {
     PlayClickSound();
     close();
-}
-
-void TFormServerWrite::closeEvent(QCloseEvent* event) {
-    if (program_.RequestUnderWay) {
-        // Sending waits for an answer and still needs the window: close once it is in.
-        event->ignore();
-        QTimer::singleShot(10, this, [this] { close(); });
-        return;
-    }
-    DialogBase::closeEvent(event);
 }
