@@ -241,10 +241,6 @@ void TFStat::DrawTitle() {
     image2_->update();
 }
 
-void TFStat::Button1Click() {
-    OkClick();
-}
-
 void TFStat::Button2Click() {
     PlayClickSound();
     Settings& settings = program_.SettingsValues;

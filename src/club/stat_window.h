@@ -69,7 +69,6 @@ public:
     QString Cell(int col, int row) const;
 
     void FormShow() override;
-    void Button1Click();
     void Button2Click();
 
 private:

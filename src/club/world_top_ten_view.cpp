@@ -150,7 +150,3 @@ void TFormServerRead::Image2MouseDown(Qt::MouseButton, int x, int y) {
 void TFormServerRead::Image2MouseMove(int x, int y) {
     image2_->SetCursorShape(OverOtherIcon(x, y) ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
-
-void TFormServerRead::Button1Click() {
-    OkClick();
-}

@@ -156,10 +156,6 @@ void TFormAbout::LabelMailClick() {
         Modal::MessageBox(QStringLiteral("Auto method failed."));
 }
 
-void TFormAbout::Button1Click() {
-    OkClick();
-}
-
 void TFormAbout::FormClose() {
     rxGIFAn1_->Stop();
     rxGIFAn2_->Stop();

@@ -98,10 +98,6 @@ void TFormOpt::RadioGroup1Click() {
     SwitchLanguage(static_cast<std::uint8_t>(std::max(ItemIndex(), 0)));
 }
 
-void TFormOpt::Button1Click() {
-    OkClick();
-}
-
 void TFormOpt::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange)
         ApplyLanguageTexts();

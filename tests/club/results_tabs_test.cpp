@@ -309,12 +309,12 @@ TEST_F(ResultsTabsTest, TopTenRowsFullShortAndFailed) {
 
 TEST_F(ResultsTabsTest, RefreshOfResultsReadsOnlyWhileLoggedIn) {
     program.Club.GameRecordOk = false;
-    Button("ButtonRef2")->click();
+    window->TabSheet2()->ButtonRef2()->click();
     EXPECT_TRUE(TakeKinds().empty());
     EXPECT_FALSE(program.Club.GameRecordOk);
 
     LogIn();
-    Button("ButtonRef2")->click();
+    window->TabSheet2()->ButtonRef2()->click();
     EXPECT_EQ(TakeKinds(), (std::vector<std::string>{"record", "place"}));
     EXPECT_TRUE(program.Club.GameRecordOk);
     EXPECT_EQ(program.Club.ClubGame.Best, 180);
@@ -324,14 +324,14 @@ TEST_F(ResultsTabsTest, RefreshOfResultsReadsOnlyWhileLoggedIn) {
 
     // A failed place read is what the flag keeps.
     Answer("place", "");
-    Button("ButtonRef2")->click();
+    window->TabSheet2()->ButtonRef2()->click();
     EXPECT_EQ(TakeKinds(), (std::vector<std::string>{"record", "place"}));
     EXPECT_FALSE(program.Club.GameRecordOk);
 }
 
 TEST_F(ResultsTabsTest, RefreshOfTopTenReadsAndRepaints) {
     program.Club.Top10Ok = false;
-    Button("ButtonRef3")->click();
+    window->TabSheet3()->ButtonRef3()->click();
     EXPECT_EQ(TakeKinds(), (std::vector<std::string>{"top10"}));
     ASSERT_TRUE(program.Club.Top10Ok);
     EXPECT_EQ(program.Club.ClubTop10[1].Nick, "Bob");
@@ -340,7 +340,7 @@ TEST_F(ResultsTabsTest, RefreshOfTopTenReadsAndRepaints) {
     EXPECT_FALSE(TextExtent(read, 51, 152, 250, 179)) << "row 3 stays blank";
 
     Answer("top10", "$1 Ann Kazan Russia 1-001 W abc*");
-    Button("ButtonRef3")->click();
+    window->TabSheet3()->ButtonRef3()->click();
     EXPECT_FALSE(program.Club.Top10Ok);
     const QImage failed = window->ImageN(TFAcc1::TabTopTen)->Picture().copy();
     const auto noConnect = TextExtent(failed, 51, 152, 250, 179);

@@ -144,14 +144,14 @@ protected:
         club.ClubUser.Nick = "Vera";
         club.ClubUser.Pw = "secret";
         club.ClubUser.R04 = balance;
-        window->TabSheet4()->refresh();
+        Tab()->refresh();
     }
     template <typename T> T* Find(const char* name) const {
         return window->TabSheet(TFAcc1::TabZarns)->findChild<T*>(QString::fromLatin1(name));
     }
-    TZarnSuperButton* Button(const char* name) const { return Find<TZarnSuperButton>(name); }
-    QSpinBox* Spin() const { return Find<QSpinBox>("SpinZarnsAddUs"); }
-    QLineEdit* Edit() const { return Find<QLineEdit>("EditZarnsAddUs"); }
+    ZarnsTab* Tab() const { return window->TabSheet4(); }
+    QSpinBox* Spin() const { return Tab()->SpinZarnsAddUs(); }
+    QLineEdit* Edit() const { return Tab()->EditZarnsAddUs(); }
     void Prepare(int amount, const QString& nick) {
         Spin()->setValue(amount);
         Edit()->setText(nick);
@@ -181,11 +181,11 @@ TEST_F(ZarnsTabTest, ControlsAtTheirPlaces) {
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(control->geometry(), p.geometry);
     }
-    EXPECT_TRUE(Find<GifPlayer>("RxGIFAnD")->Animating()) << "started when the tab is shown";
-    EXPECT_EQ(Button("ButtonZarnsAddUs")->HeightSB(), THeightSB::D30);
-    EXPECT_TRUE(Button("ButtonZarnsAddUs")->GrayDis());
-    EXPECT_FALSE(Button("ButtonRef4")->GrayDis());
-    EXPECT_EQ(Button("ButtonZarnsAddMe")->text(), QStringLiteral("Add Zarns to Your account"));
+    EXPECT_TRUE(Tab()->RxGIFAnD()->Animating()) << "started when the tab is shown";
+    EXPECT_EQ(Tab()->ButtonZarnsAddUs()->HeightSB(), THeightSB::D30);
+    EXPECT_TRUE(Tab()->ButtonZarnsAddUs()->GrayDis());
+    EXPECT_FALSE(Tab()->ButtonRef4()->GrayDis());
+    EXPECT_EQ(Tab()->ButtonZarnsAddMe()->text(), QStringLiteral("Add Zarns to Your account"));
     EXPECT_EQ(Spin()->toolTip(), QStringLiteral("Transfer amount"));
 }
 
@@ -213,12 +213,12 @@ TEST_F(ZarnsTabTest, EnablingFollowsStateBalanceAmountAndNick) {
         LogIn(c.balance);
         Prepare(c.amount, c.nick);
         program.Club.ClubState = c.state;
-        window->TabSheet4()->refresh();
-        EXPECT_EQ(Button("ButtonZarnsAddMe")->isEnabled(), c.refill);
+        Tab()->refresh();
+        EXPECT_EQ(Tab()->ButtonZarnsAddMe()->isEnabled(), c.refill);
         EXPECT_EQ(Spin()->isEnabled(), c.fields);
         EXPECT_EQ(Edit()->isEnabled(), c.fields);
-        EXPECT_EQ(Button("ButtonZarnsAddUs")->isEnabled(), c.transfer);
-        EXPECT_TRUE(Button("ButtonRef4")->isEnabled());
+        EXPECT_EQ(Tab()->ButtonZarnsAddUs()->isEnabled(), c.transfer);
+        EXPECT_TRUE(Tab()->ButtonRef4()->isEnabled());
         EXPECT_EQ(Spin()->maximum(), c.balance);
     }
 }
@@ -242,7 +242,7 @@ TEST_F(ZarnsTabTest, PreparedTransferIsStillFilledInAfterReopening) {
     Open();
     EXPECT_EQ(Spin()->value(), 7);
     EXPECT_EQ(Edit()->text(), QStringLiteral("Bob"));
-    EXPECT_TRUE(Button("ButtonZarnsAddUs")->isEnabled());
+    EXPECT_TRUE(Tab()->ButtonZarnsAddUs()->isEnabled());
     // Signed out meanwhile: the window shows it but keeps it for later.
     program.Club.ClubState = ClubValues::NotLoggedIn;
     program.Club.ClubUser.R04 = 0;
@@ -284,18 +284,18 @@ TEST_F(ZarnsTabTest, BalanceIsDrawnOnThePlateInItsFont) {
 }
 
 TEST_F(ZarnsTabTest, RefreshReadsTheOwnBalanceOnlyWhileLoggedIn) {
-    Button("ButtonRef4")->click();
+    Tab()->ButtonRef4()->click();
     EXPECT_TRUE(TakeKinds().empty());
 
     LogIn(3);
     Queue("read Vera", {"$41$"});
-    Button("ButtonRef4")->click();
+    Tab()->ButtonRef4()->click();
     EXPECT_EQ(TakeKinds(), Kinds{"read Vera"});
     EXPECT_EQ(program.Club.ClubUser.R04, 41);
     EXPECT_EQ(Spin()->maximum(), 41);
     // A failed read leaves the last balance.
     Queue("read Vera", {"no"});
-    Button("ButtonRef4")->click();
+    Tab()->ButtonRef4()->click();
     EXPECT_EQ(program.Club.ClubUser.R04, 41);
     EXPECT_TRUE(TakeNotices().empty());
 }
@@ -309,7 +309,7 @@ TEST_F(ZarnsTabTest, RefillCopiesTheCommentAndOpensThePaymentPage) {
         LogIn(0);
         ClearOpenedAddresses();
         SetClipboardText(QString());
-        Button("ButtonZarnsAddMe")->click();
+        Tab()->ButtonZarnsAddMe()->click();
         EXPECT_EQ(ClipboardText(), language == 0 ? QStringLiteral("Vera#Refill")
                                                  : QStringLiteral("Vera#Пополнение счёта"));
         EXPECT_EQ(OpenedAddresses(), QStringList{PaymentPageAddress()});
@@ -324,7 +324,7 @@ TEST_F(ZarnsTabTest, RefillCopiesTheCommentAndOpensThePaymentPage) {
     // Not logged in: the handler does nothing even when called.
     program.Club.ClubState = ClubValues::NotLoggedIn;
     ClearOpenedAddresses();
-    window->TabSheet4()->ButtonZarnsAddMeClick();
+    Tab()->ButtonZarnsAddMeClick();
     EXPECT_TRUE(OpenedAddresses().isEmpty());
     EXPECT_TRUE(TakeNotices().empty());
 }
@@ -381,7 +381,7 @@ TEST_F(ZarnsTabTest, TransferRequestsAndNoticesForEachAnswer) {
         for (const auto& [kind, reply] : c.replies)
             Queue(kind, reply);
         Modal::ScriptConfirm(true);
-        Button("ButtonZarnsAddUs")->click();
+        Tab()->ButtonZarnsAddUs()->click();
         EXPECT_EQ(TakeKinds(), c.requests);
         EXPECT_EQ(TakeNotices(), c.notices);
         EXPECT_EQ(program.Club.ClubUser.R04, c.balanceAfter);
@@ -411,7 +411,7 @@ TEST_F(ZarnsTabTest, TransferIsCheckedAndConfirmedBeforeAnythingIsSent) {
         Prepare(5, "Bob");
         Modal::ClearHistory();
         Modal::ScriptConfirm(c.yes);
-        Button("ButtonZarnsAddUs")->click();
+        Tab()->ButtonZarnsAddUs()->click();
         ASSERT_EQ(Modal::History().size(), 1u);
         EXPECT_EQ(Modal::History()[0].text, c.question);
         EXPECT_TRUE(TakeKinds().empty());
@@ -419,12 +419,12 @@ TEST_F(ZarnsTabTest, TransferIsCheckedAndConfirmedBeforeAnythingIsSent) {
     SetLanguageIndex(0);
     // Past the button's rules, the handler itself refuses an empty or uncovered transfer.
     Prepare(0, "Bob");
-    window->TabSheet4()->ButtonZarnsAddUsClick();
+    Tab()->ButtonZarnsAddUsClick();
     EXPECT_EQ(TakeNotices(),
               std::vector<QString>{QStringLiteral("I can not make an empty transfer!")});
     Prepare(5, "Bob");
     program.Club.ClubUser.R04 = 3;
-    window->TabSheet4()->ButtonZarnsAddUsClick();
+    Tab()->ButtonZarnsAddUsClick();
     EXPECT_EQ(TakeNotices(),
               std::vector<QString>{QStringLiteral("You do not have enough Zarns to transfer!")});
     EXPECT_TRUE(TakeKinds().empty());
