@@ -36,10 +36,6 @@
 
 namespace {
 
-using Palette::ComicSans;
-using Palette::Red;
-using Palette::Yellow;
-
 constexpr int NickLength = 12;
 constexpr int PasswordLength = 12;
 constexpr int CityLength = 15;
@@ -170,13 +166,13 @@ void StyleField(QWidget* control) {
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         for (const auto role : {QPalette::Base, QPalette::Button, QPalette::Window})
             palette.setColor(group, role, FieldBackground);
-        const QColor text = group == QPalette::Disabled ? DisabledText : Red;
+        const QColor text = group == QPalette::Disabled ? DisabledText : Palette::Red;
         for (const auto role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
             palette.setColor(group, role, text);
     }
     control->setPalette(palette);
     control->setAutoFillBackground(true);
-    control->setFont(LayoutFont(ComicSans, 20, true));
+    control->setFont(LayoutFont(Palette::ComicSans, 20, true));
 }
 
 QLineEdit* MakeEdit(QWidget* page, int x, int y, int maxLength) {
@@ -205,7 +201,7 @@ QCheckBox* MakeCheckBox(QWidget* page, const QRect& geometry) {
 // Lowers the font one pixel at a time until the text fits the box, so that a longer
 // translation is never cut off.
 void FitCheckBoxText(QCheckBox* box) {
-    QFont font = LayoutFont(ComicSans, 20, true);
+    QFont font = LayoutFont(Palette::ComicSans, 20, true);
     box->setFont(font);
     while (font.pixelSize() > 8 && box->sizeHint().width() > box->width()) {
         font.setPixelSize(font.pixelSize() - 1);
@@ -403,7 +399,7 @@ void AccountTab::refresh() {
     UpdateAccountControls();
 
     SetTabFont(canvas, 36);
-    TextShadow(W(WYourAccountInfo), 10, 692, 10, canvas, Yellow, 'c');
+    TextShadow(W(WYourAccountInfo), 10, 692, 10, canvas, Palette::Yellow, 'c');
     canvas.font.height = 24;
     const QString colon = QStringLiteral(":");
     const struct {
@@ -416,7 +412,7 @@ void AccountTab::refresh() {
         {QStringLiteral("E-Mail:"), 240, 135},
     };
     for (const auto& label : labels)
-        TextShadow(label.text, label.x, label.x, label.y, canvas, Yellow, 'l');
+        TextShadow(label.text, label.x, label.x, label.y, canvas, Palette::Yellow, 'l');
 
     checkBox1_->setText(W(WHidePassword));
     checkBox2_->setText(W(WPlayGlobalRating));
@@ -425,8 +421,8 @@ void AccountTab::refresh() {
 
     const ClubValues& club = program_.Club;
     if (club.MemberCountOk)
-        TextShadow(W(WClubMembers) + QString::number(club.MemberCount), 10, 692, 420, canvas, Red,
-                   'c');
+        TextShadow(W(WClubMembers) + QString::number(club.MemberCount), 10, 692, 420, canvas,
+                   Palette::Red, 'c');
     canvas.Draw(180, 360, LoadPngResource(QStringLiteral("RamkaAc")).ToImage());
     SetStar(club.ClubState);
     DrawPlatformBadges(canvas);

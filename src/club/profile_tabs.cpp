@@ -20,9 +20,6 @@
 
 namespace {
 
-using Palette::Red;
-using Palette::White;
-using Palette::Yellow;
 const QColor& OddBand = Palette::LightYellow;
 const QColor& EvenBand = Palette::LightRed;
 
@@ -67,7 +64,7 @@ const QImage& RowIcon(const char* name) {
 
 void SetTextFont(Canvas& canvas, int height) {
     SetTabFont(canvas, height);
-    canvas.font.color = Red;
+    canvas.font.color = Palette::Red;
 }
 
 void DrawPhotoBox(Canvas& canvas, int x, int y, const QImage& photo) {
@@ -78,11 +75,11 @@ void DrawPhotoBox(Canvas& canvas, int x, int y, const QImage& photo) {
 // A band with the icon of a profile row, its top at y; the text beside it when shown.
 void DrawProfileRow(Canvas& canvas, int top, bool odd, const ProfileField& field,
                     const QString* text) {
-    PaintGradient(odd ? OddBand : EvenBand, White, BandLeft, top, BandRight, top + RowHeight,
-                  canvas);
+    PaintGradient(odd ? OddBand : EvenBand, Palette::White, BandLeft, top, BandRight,
+                  top + RowHeight, canvas);
     canvas.Draw(265, top + 2, RowIcon(field.icon));
     if (text)
-        TextShadow(*text, 300, 300, top + 4, canvas, Red, 'l');
+        TextShadow(*text, 300, 300, top + 4, canvas, Palette::Red, 'l');
 }
 
 } // namespace
@@ -132,7 +129,7 @@ void ChairmanTab::refresh() {
     SetTextFont(canvas, 24);
     const QString quote = QStringLiteral("\"");
     TextShadow(W(WChairmanLine) + QStringLiteral(" ") + quote + W(WProductName) + quote, 0, 700, 10,
-               canvas, Yellow, 'c');
+               canvas, Palette::Yellow, 'c');
 
     DrawPhotoBox(canvas, 30, 60,
                  ProfilePicture(club.ChairmanPhotoOk, club.ChairmanPhoto, chairman.Sex));
@@ -140,7 +137,8 @@ void ChairmanTab::refresh() {
     SetTextFont(canvas, 22);
     const std::string* underPhoto[] = {&info.Name1, &info.Name2, &chairman.Nick, &chairman.City};
     for (int line = 0; line < 4; ++line)
-        TextShadow(FromAnsi(*underPhoto[line]), 10, 250, 331 + 20 * line, canvas, Red, 'c');
+        TextShadow(FromAnsi(*underPhoto[line]), 10, 250, 331 + 20 * line, canvas, Palette::Red,
+                   'c');
 
     for (int k = 1; k <= ChairmanRows; ++k) {
         const ProfileField& field = ProfileFields()[size_t(ChairmanFirstField + k - 1)];

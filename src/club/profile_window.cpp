@@ -27,7 +27,6 @@ constexpr int ClientWidth = 745;
 constexpr int ClientHeight = 450;
 constexpr int IconSize = 32;
 constexpr int RowsPerColumn = 7;
-using Palette::ComicSans;
 
 } // namespace
 
@@ -74,7 +73,7 @@ TFAcc2::TFAcc2(ProgramState& program, ServiceSession& session, QWidget* parent)
     image1_->SetCursorShape(Qt::PointingHandCursor);
     connect(image1_, &PictureBox::Clicked, this, &TFAcc2::Image1Click);
 
-    const QFont editFont = LayoutFont(ComicSans, 16, true, true);
+    const QFont editFont = LayoutFont(Palette::ComicSans, 16, true, true);
     for (int row = 0; row < ProfileFieldCount; ++row) {
         const int left = row < RowsPerColumn ? 5 : 255;
         const int top = 5 + 35 * (row % RowsPerColumn);
@@ -94,7 +93,7 @@ TFAcc2::TFAcc2(ProgramState& program, ServiceSession& session, QWidget* parent)
     label1_->setAlignment(Qt::AlignCenter);
     label1_->setWordWrap(true);
     label1_->setTextFormat(Qt::PlainText);
-    label1_->setFont(LayoutFont(ComicSans, 13, true, true));
+    label1_->setFont(LayoutFont(Palette::ComicSans, 13, true, true));
 
     // As the account window's buttons; "Close" is never grey.
     buttonOkI_ = MakeButton(this, {5, 305, 735, 45}, RedCommandSkin, 16);

@@ -19,14 +19,6 @@
 
 namespace {
 
-using Palette::LightGreen;
-using Palette::LightRed;
-using Palette::LightYellow;
-using Palette::Maroon;
-using Palette::Red;
-using Palette::White;
-using Palette::Yellow;
-
 constexpr int ResultStops[] = {10, 350, 692};
 constexpr int TopStops[] = {10, 50, 250, 300, 350, 550, 692};
 constexpr int TopColumns = 6;
@@ -34,7 +26,7 @@ constexpr int TopColumns = 6;
 // An unfilled cell border; right and bottom are excluded, so a cell ending one past the next
 // one's start shares its border with it.
 void CellBorder(int x1, int y1, int x2, int y2, Canvas& canvas) {
-    canvas.pen.color = Maroon;
+    canvas.pen.color = Palette::Maroon;
     canvas.pen.width = 1;
     canvas.brush.clear = true;
     canvas.Rectangle(x1, y1, x2, y2);
@@ -70,7 +62,7 @@ void ResultsTab::refresh() {
     Canvas& canvas = image->GetCanvas();
     PaintTabBackground(canvas);
     SetTabFont(canvas, 36);
-    TextShadow(W(WInfoAboutGames), 10, 692, 10, canvas, Yellow, 'c');
+    TextShadow(W(WInfoAboutGames), 10, 692, 10, canvas, Palette::Yellow, 'c');
 
     SetTabFont(canvas, 30);
     const QString colon = QStringLiteral(":");
@@ -78,27 +70,27 @@ void ResultsTab::refresh() {
                               W(WPlace), W(WPlayedGames), W(WMyBestScore)};
     for (int i = 0; i < 6; ++i) {
         const int top = 60 + 55 * i;
-        PaintGradient(i % 2 ? LightRed : LightYellow, White, ResultStops[0], top, ResultStops[2],
-                      top + 55, canvas);
+        PaintGradient(i % 2 ? Palette::LightRed : Palette::LightYellow, Palette::White,
+                      ResultStops[0], top, ResultStops[2], top + 55, canvas);
         CellBorder(ResultStops[0], top, ResultStops[1] + 1, top + 56, canvas);
         CellBorder(ResultStops[1], top, ResultStops[2] + 1, top + 56, canvas);
-        TextShadow(labels[i] + colon, 20, 20, top + 12, canvas, Red, 'l');
+        TextShadow(labels[i] + colon, 20, 20, top + 12, canvas, Palette::Red, 'l');
     }
 
     const auto valueY = [](int row) { return 72 + 55 * row; };
-    TextShadow(W(WProductName), 682, 682, valueY(0), canvas, Red, 'r');
+    TextShadow(W(WProductName), 682, 682, valueY(0), canvas, Palette::Red, 'r');
     const ClubValues& club = program_.Club;
     if (!club.GameRecordOk) {
         for (int row = 1; row < 6; ++row)
-            TextShadow(W(WNoConnect), ResultStops[1], ResultStops[2], valueY(row), canvas, Red,
-                       'c');
+            TextShadow(W(WNoConnect), ResultStops[1], ResultStops[2], valueY(row), canvas,
+                       Palette::Red, 'c');
     } else if (!club.ClubUser.Nick.empty() && club.ClubState > ClubValues::NotLoggedIn) {
         const TZarnGame& game = club.ClubGame;
         const QString values[] = {FromAnsi(club.ClubUser.Nick), FormatRating(game.Rating),
                                   QString::number(game.Place), QString::number(game.Kon),
                                   QString::number(game.Best)};
         for (int row = 1; row < 6; ++row)
-            TextShadow(values[row - 1], 682, 682, valueY(row), canvas, Red, 'r');
+            TextShadow(values[row - 1], 682, 682, valueY(row), canvas, Palette::Red, 'r');
     }
     DrawPlatformBadges(canvas);
     image->update();
@@ -122,13 +114,15 @@ void TopTenTab::refresh() {
     Canvas& canvas = image->GetCanvas();
     PaintTabBackground(canvas);
     SetTabFont(canvas, 36);
-    TextShadow(W(WTop10Rated), 10, 692, 10, canvas, Yellow, 'c');
+    TextShadow(W(WTop10Rated), 10, 692, 10, canvas, Palette::Yellow, 'c');
 
     SetTabFont(canvas, 20);
     for (int i = 0; i <= ClubTopCount; ++i) {
         const int top = 60 + 30 * i;
-        const QColor& topColour = i == 0 ? LightRed : (i % 2 ? LightGreen : LightYellow);
-        PaintGradient(topColour, White, TopStops[0], top, TopStops[TopColumns], top + 30, canvas);
+        const QColor& topColour =
+            i == 0 ? Palette::LightRed : (i % 2 ? Palette::LightGreen : Palette::LightYellow);
+        PaintGradient(topColour, Palette::White, TopStops[0], top, TopStops[TopColumns], top + 30,
+                      canvas);
         for (int c = 0; c < TopColumns; ++c)
             CellBorder(TopStops[c], top, TopStops[c + 1] + 1, top + 31, canvas);
     }
@@ -136,25 +130,25 @@ void TopTenTab::refresh() {
     const QString header[TopColumns] = {
         QStringLiteral("№"), W(WNick), QStringLiteral("C"), W(WSex), W(WCity), W(WRating)};
     for (int c = 0; c < TopColumns; ++c)
-        TextShadow(header[c], TopStops[c], TopStops[c + 1], 65, canvas, Red, 'c');
+        TextShadow(header[c], TopStops[c], TopStops[c + 1], 65, canvas, Palette::Red, 'c');
 
     const ClubValues& club = program_.Club;
     for (int i = 1; i <= ClubTopCount; ++i) {
         const int y = 65 + 30 * i;
         if (!club.Top10Ok) {
-            TextShadow(W(WNoConnect), TopStops[1], TopStops[2], y, canvas, Red, 'c');
+            TextShadow(W(WNoConnect), TopStops[1], TopStops[2], y, canvas, Palette::Red, 'c');
             continue;
         }
         const TZarnTop10& row = club.ClubTop10[size_t(i - 1)];
         if (row.Nick.empty())
             continue; // fewer than ten members with results
         TextShadow(QString::number(i) + QStringLiteral("."), TopStops[0], TopStops[1], y, canvas,
-                   Red, 'c');
-        TextShadow(FromAnsi(row.Nick), 55, 55, y, canvas, Red, 'l');
+                   Palette::Red, 'c');
+        TextShadow(FromAnsi(row.Nick), 55, 55, y, canvas, Palette::Red, 'l');
         DrawCountryFlag(FromAnsi(row.Country), 268, 70 + 30 * i, canvas);
         DrawSexIcon(FromAnsi(row.Sex), 318, 68 + 30 * i, canvas);
-        TextShadow(FromAnsi(row.City), 355, 355, y, canvas, Red, 'l');
-        TextShadow(FormatRating(row.Rating), 687, 687, y, canvas, Red, 'r');
+        TextShadow(FromAnsi(row.City), 355, 355, y, canvas, Palette::Red, 'l');
+        TextShadow(FormatRating(row.Rating), 687, 687, y, canvas, Palette::Red, 'r');
     }
     DrawPlatformBadges(canvas);
     image->update();

@@ -27,11 +27,6 @@ namespace {
 constexpr int ClientWidth = 410;
 constexpr int ClientHeight = 565;
 
-using Palette::Blue;
-using Palette::ComicSans;
-using Palette::Gray;
-using Palette::Silver;
-
 // Texts of column 0 below the four counters: the score ranges.
 const char* const RangeTexts[] = {
     "0-99:",    "100-199:", "200-299:", "300-399:", "400-499:", "500-599:",
@@ -101,7 +96,7 @@ void TStatGrid::SGDrawCell(int col, int row, const QRect& rect, Canvas& canvas) 
     const QColor bottom(255, 255, 255);
 
     canvas.brush.clear = true;
-    canvas.pen.color = Gray;
+    canvas.pen.color = Palette::Gray;
     canvas.Rectangle(x1 - 1, y1 - 1, x2 + 1, y2 + 1);
     const int h = y2 - y1;
     for (int i = 0; i < h; ++i) {
@@ -133,7 +128,7 @@ void TStatGrid::paintEvent(QPaintEvent* event) {
     image.fill(QColor(255, 255, 255));
     Canvas canvas(&image);
     // The grid rules come first; the cells then paint over them.
-    canvas.pen.color = Silver;
+    canvas.pen.color = Palette::Silver;
     for (int col = 0; col < ColCount; ++col) {
         const int x = CellRect(col, 1).left() + DefaultColWidth;
         canvas.MoveTo(x, 0);
@@ -170,7 +165,7 @@ TFStat::TFStat(ProgramState& program, ServiceSession& session, QWidget* parent)
     label1_->setWordWrap(true);
     label1_->setTextFormat(Qt::PlainText);
     QPalette palette = label1_->palette();
-    palette.setColor(QPalette::WindowText, Blue);
+    palette.setColor(QPalette::WindowText, Palette::Blue);
     label1_->setPalette(palette);
 
     button2_ = new TZarnSuperButton(this);
@@ -194,10 +189,10 @@ QString TFStat::Cell(int col, int row) const {
 }
 
 void TFStat::FormShow() {
-    sg_->SetCellFontFamily(ComicSans);
-    label1_->setFont(LayoutFont(ComicSans, 20, true));
-    button1_->setFont(LayoutFont(ComicSans, 24));
-    button2_->setFont(LayoutFont(ComicSans, 24));
+    sg_->SetCellFontFamily(Palette::ComicSans);
+    label1_->setFont(LayoutFont(Palette::ComicSans, 20, true));
+    button1_->setFont(LayoutFont(Palette::ComicSans, 24));
+    button2_->setFont(LayoutFont(Palette::ComicSans, 24));
 
     setWindowTitle(W(WStatistics));
     label1_->setText(W(WStatisticSince));
@@ -232,12 +227,12 @@ void TFStat::FormShow() {
 void TFStat::DrawTitle() {
     DrawStretchedBackground(*image2_);
     Canvas& canvas = image2_->GetCanvas();
-    canvas.font.family = ComicSans;
+    canvas.font.family = Palette::ComicSans;
     canvas.font.height = 40;
     canvas.font.bold = false;
     canvas.font.italic = false;
     canvas.brush.clear = true;
-    TextShadow(QStringLiteral("WORLD STATS"), 0, image2_->width(), 1, canvas, Blue, 'c');
+    TextShadow(QStringLiteral("WORLD STATS"), 0, image2_->width(), 1, canvas, Palette::Blue, 'c');
     image2_->update();
 }
 

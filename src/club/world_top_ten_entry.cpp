@@ -22,9 +22,6 @@
 
 namespace {
 
-using Palette::Blue;
-using Palette::ComicSans;
-using Palette::Navy;
 const QColor FieldBackground(210, 240, 240);
 constexpr int NameLength = 12;
 constexpr int CityLength = 10;
@@ -96,7 +93,7 @@ QLabel* MakeLabel(QWidget* parent, int x, int y) {
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Navy);
+    palette.setColor(QPalette::WindowText, Palette::Navy);
     label->setPalette(palette);
     return label;
 }
@@ -125,7 +122,7 @@ TFormServerWrite::TFormServerWrite(ProgramState& program, ServiceSession& sessio
     panel1_ = new QFrame(this);
     panel1_->setGeometry(5, 55, 465, 6);
     panel1_->setAutoFillBackground(true);
-    SetColours(panel1_, Blue, Blue);
+    SetColours(panel1_, Palette::Blue, Palette::Blue);
 
     label1_ = MakeLabel(this, 5, 62);
     edit1_ = MakeEdit(this, 90, NameLength);
@@ -155,7 +152,7 @@ TFormServerWrite::TFormServerWrite(ProgramState& program, ServiceSession& sessio
 
     for (QWidget* field :
          std::initializer_list<QWidget*>{edit1_, edit2_, comboBox1_, comboBox2_, comboBox3_}) {
-        SetColours(field, FieldBackground, Blue);
+        SetColours(field, FieldBackground, Palette::Blue);
         field->setCursor(Qt::PointingHandCursor);
     }
     edit1_->setCursor(Qt::IBeamCursor);
@@ -189,10 +186,10 @@ void TFormServerWrite::FormShow() {
     const QString country = settings.Country;
     const QString sex = settings.Sex;
 
-    const QFont labelFont = LayoutFont(ComicSans, 24, true);
+    const QFont labelFont = LayoutFont(Palette::ComicSans, 24, true);
     for (QLabel* label : {label1_, label2_, label3_, label4_})
         label->setFont(labelFont);
-    const QFont fieldFont = LayoutFont(ComicSans, 18, true);
+    const QFont fieldFont = LayoutFont(Palette::ComicSans, 18, true);
     for (QWidget* field :
          std::initializer_list<QWidget*>{edit1_, edit2_, comboBox1_, comboBox2_, comboBox3_})
         field->setFont(fieldFont);
@@ -201,10 +198,10 @@ void TFormServerWrite::FormShow() {
     DrawOverBackground(*image5_, background, QImage());
     Canvas& title = image5_->GetCanvas();
     title.brush.clear = true;
-    title.font.family = ComicSans;
+    title.font.family = Palette::ComicSans;
     title.font.height = 40;
     title.font.bold = true;
-    TextShadow(QStringLiteral("WORLD TOP TEN"), 0, image5_->width(), 1, title, Blue, 'c');
+    TextShadow(QStringLiteral("WORLD TOP TEN"), 0, image5_->width(), 1, title, Palette::Blue, 'c');
     image5_->update();
     DrawOverBackground(*image1_, background, LoadPngResource(QStringLiteral("Earth48")).ToImage());
     image1_->update();
@@ -262,18 +259,18 @@ void TFormServerWrite::PaintScorePanel() {
     DrawOverBackground(*image2_, DialogBackground(), scroll.ToImage());
     Canvas& canvas = image2_->GetCanvas();
     canvas.brush.clear = true;
-    canvas.font.family = ComicSans;
+    canvas.font.family = Palette::ComicSans;
     canvas.font.height = 24;
     canvas.font.bold = false;
     const int width = image2_->width();
-    canvas.font.color = Navy;
+    canvas.font.color = Palette::Navy;
     TextCentered(W(WYourScore), 0, width, 35, canvas);
-    canvas.font.color = Blue;
+    canvas.font.color = Palette::Blue;
     TextCentered(QString::number(score_), 0, width, 65, canvas);
     if (place_ != -1) {
-        canvas.font.color = Navy;
+        canvas.font.color = Palette::Navy;
         TextCentered(W(WYourPlace), 0, width, 100, canvas);
-        canvas.font.color = Blue;
+        canvas.font.color = Palette::Blue;
         TextCentered(QString::number(place_), 0, width, 130, canvas);
     }
     image2_->update();

@@ -30,13 +30,6 @@
 
 namespace {
 
-using Palette::LightRed;
-using Palette::LightYellow;
-using Palette::Maroon;
-using Palette::Red;
-using Palette::White;
-using Palette::Yellow;
-
 constexpr int NickLength = 12;
 // The payment page is asked for this amount; the member chooses another on the page.
 const QString PaymentAmount = QStringLiteral("100");
@@ -109,7 +102,7 @@ ZarnsTab::ZarnsTab(ProgramState& program, ServiceSession& session) : ClubTab(pro
     spinZarnsAddUs_->setGeometry(500, 95, 180, 35);
     spinZarnsAddUs_->setMinimum(0);
     spinZarnsAddUs_->setMaximum(0);
-    Colour(spinZarnsAddUs_, QColor(250, 175, 190), Maroon);
+    Colour(spinZarnsAddUs_, QColor(250, 175, 190), Palette::Maroon);
     connect(spinZarnsAddUs_, &QSpinBox::valueChanged, this, &ZarnsTab::SpinZarnsAddUsChange);
 
     editZarnsAddUs_ = new QLineEdit(this);
@@ -117,7 +110,7 @@ ZarnsTab::ZarnsTab(ProgramState& program, ServiceSession& session) : ClubTab(pro
     editZarnsAddUs_->setGeometry(500, 140, 180, 33);
     editZarnsAddUs_->setMaxLength(NickLength);
     editZarnsAddUs_->setValidator(new NickCharacters(editZarnsAddUs_));
-    Colour(editZarnsAddUs_, QColor(250, 248, 204), Red);
+    Colour(editZarnsAddUs_, QColor(250, 248, 204), Palette::Red);
     connect(editZarnsAddUs_, &QLineEdit::textChanged, this, &ZarnsTab::EditZarnsAddUsChange);
 
     buttonZarnsAddUs_ =
@@ -167,14 +160,14 @@ void ZarnsTab::refresh() {
 
     const BalanceFont font = BalanceFontFor(balance);
     SetTabFont(canvas, font.height);
-    TextShadow(QString::number(balance), 287, 415, 35 + font.offset, canvas, Yellow, 'c');
+    TextShadow(QString::number(balance), 287, 415, 35 + font.offset, canvas, Palette::Yellow, 'c');
 
     for (int band = 1; band <= 4; ++band)
-        PaintGradient(band % 2 ? LightYellow : LightRed, White, 485, 45 * band, 695, 45 * band + 45,
-                      canvas);
-    canvas.pen.color = Red;
+        PaintGradient(band % 2 ? Palette::LightYellow : Palette::LightRed, Palette::White, 485,
+                      45 * band, 695, 45 * band + 45, canvas);
+    canvas.pen.color = Palette::Red;
     canvas.font.height = 30;
-    TextShadow(W(WTransfer), 485, 695, 52, canvas, Red, 'c');
+    TextShadow(W(WTransfer), 485, 695, 52, canvas, Palette::Red, 'c');
     image->update();
 }
 

@@ -48,25 +48,6 @@
 
 namespace {
 
-// What a club request asks for, told by its marker field.
-std::string KindOf(const std::string& body) {
-    if (body == "vextakon=0")
-        return "top10";
-    if (body == "label1=0")
-        return "count";
-    if (body.rfind("vextarating=", 0) == 0)
-        return "place";
-    if (body.find("&label0=0") != std::string::npos)
-        return "login";
-    if (body.find("&vextabest=0") != std::string::npos)
-        return "record";
-    if (body.find("&labelinforead=0") != std::string::npos)
-        return "info " + body.substr(5, body.find('&') - 5);
-    if (body.find("&dater=") != std::string::npos)
-        return "create";
-    return "other";
-}
-
 using Kinds = std::vector<std::string>;
 
 // The centre of a lamp picture, which is opaque: what a lamp drawn anywhere shows there.
@@ -97,7 +78,7 @@ protected:
         SetProgramFolder(dir.filePath(QStringLiteral("game")));
         server.Post("/club", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(mutex);
-            const std::string kind = KindOf(req.body);
+            const std::string kind = ClubRequestKind(req.body);
             kinds.push_back(kind);
             bodies.push_back(req.body);
             const auto answer = answers.find(kind.substr(0, kind.find(' ')));
@@ -130,7 +111,7 @@ protected:
     std::string LastBody(const std::string& kind) {
         std::lock_guard lock(mutex);
         for (size_t i = bodies.size(); i-- > 0;)
-            if (KindOf(bodies[i]) == kind)
+            if (ClubRequestKind(bodies[i]) == kind)
                 return bodies[i];
         return {};
     }

@@ -30,17 +30,6 @@
 
 namespace {
 
-// Which club request a body is, by its marker field.
-std::string KindOf(const std::string& body) {
-    if (body == "vextakon=0")
-        return "top10";
-    if (body.rfind("vextarating=", 0) == 0)
-        return "place";
-    if (body.find("&vextabest=0") != std::string::npos)
-        return "record";
-    return "other";
-}
-
 TEST(FormatRating, ThreeDecimalsAfterACommaInEveryLocale) {
     struct Case {
         double rating;
@@ -103,7 +92,7 @@ protected:
     void SetUp() override {
         server.Post("/club", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(mutex);
-            const std::string kind = KindOf(req.body);
+            const std::string kind = ClubRequestKind(req.body);
             kinds.push_back(kind);
             const auto answer = answers.find(kind);
             res.set_content(answer == answers.end() ? std::string() : answer->second, "text/html");

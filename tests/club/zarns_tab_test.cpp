@@ -55,22 +55,6 @@ TEST(BalanceFont, SmallerAndLowerForEveryFurtherDigit) {
     }
 }
 
-// "read NICK" or "add NICK AMOUNT".
-std::string KindOf(const std::string& body) {
-    const auto field = [&](const std::string& name) {
-        const auto at = body.find(name + "=");
-        if (at == std::string::npos)
-            return std::string();
-        const auto from = at + name.size() + 1;
-        return body.substr(from, body.find('&', from) - from);
-    };
-    if (body.find("labelzarnread=") != std::string::npos)
-        return "read " + field("nick");
-    if (body.find("labelzarnsave=") != std::string::npos)
-        return "add " + field("nick") + " " + field("R04");
-    return "other";
-}
-
 // An answer: the body, or a failure status (no answer for the program).
 struct Reply {
     std::string body;
@@ -84,7 +68,7 @@ protected:
     void SetUp() override {
         server.Post("/club", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(mutex);
-            const std::string kind = KindOf(req.body);
+            const std::string kind = ClubRequestKind(req.body);
             kinds.push_back(kind);
             Reply reply;
             if (auto queued = queues.find(kind);

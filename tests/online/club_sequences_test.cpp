@@ -22,36 +22,6 @@ namespace {
 
 using Timeline = std::vector<std::string>;
 
-// What a club request asks for, told by its marker field.
-std::string KindOf(const std::string& body) {
-    const auto field = [&](const std::string& name) {
-        const auto at = body.find(name + "=");
-        if (at == std::string::npos)
-            return std::string();
-        const auto from = at + name.size() + 1;
-        return body.substr(from, body.find('&', from) - from);
-    };
-    if (body == "label1=0")
-        return "count";
-    if (body.rfind("vextarating=", 0) == 0)
-        return "place";
-    if (body.find("&label0=0") != std::string::npos)
-        return "login";
-    if (body.find("&vextabest=0") != std::string::npos)
-        return "record";
-    if (body.find("&labelinforead=0") != std::string::npos)
-        return "info " + field("nick");
-    if (body.find("labelinfosave=0") != std::string::npos)
-        return "save";
-    if (body.find("&dater=") != std::string::npos)
-        return "create";
-    if (body.find("labelzarnread=") != std::string::npos)
-        return "read " + field("nick");
-    if (body.find("labelzarnsave=") != std::string::npos)
-        return "add " + field("nick") + " " + field("R04");
-    return "other";
-}
-
 // Notes each step in the timeline the requests are noted in; answers the transfer question
 // as scripted.
 class ScriptedView : public ClubView {
@@ -79,7 +49,7 @@ protected:
     void SetUp() override {
         server.Post("/club", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(mutex);
-            const std::string kind = KindOf(req.body);
+            const std::string kind = ClubRequestKind(req.body);
             timeline.push_back(kind);
             bodies[kind] = req.body;
             std::string answer;
