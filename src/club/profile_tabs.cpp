@@ -112,6 +112,14 @@ void AboutMeTab::refresh() {
     image->update();
 }
 
+void AboutMeTab::ButtonAva1Click() {
+    PlayClickSound();
+    Modal::Run(new TFAcc2(program_, session_, window()));
+    // The member may be the chairman.
+    ClubSequences(session_, program_.Club).ReadChairman();
+    refresh();
+}
+
 ChairmanTab::ChairmanTab(ProgramState& program, ServiceSession& session)
     : ClubTab(program, session) {
     connect(Image(), &PictureBox::MouseMove, this, &ChairmanTab::ImageMouseMove);
@@ -146,14 +154,6 @@ void ChairmanTab::refresh() {
         DrawProfileRow(canvas, RowHeight * k + 9, k % 2 == 1, field, &text);
     }
     image->update();
-}
-
-void AboutMeTab::ButtonAva1Click() {
-    PlayClickSound();
-    Modal::Run(new TFAcc2(program_, session_, window()));
-    // The member may be the chairman.
-    ClubSequences(session_, program_.Club).ReadChairman();
-    refresh();
 }
 
 int ChairmanRowAt(int x, int y) {
