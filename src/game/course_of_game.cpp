@@ -4,7 +4,7 @@
 #include "game/main_window.h"
 
 #include "club/account_window.h"
-#include "club/account_windows.h"
+#include "club/world_top_ten_entry.h"
 #include "core/rating.h"
 #include "game/champions_file.h"
 #include "game/name_window.h"
@@ -14,7 +14,6 @@
 #include "ui/notice_window.h"
 #include "ui/sounds.h"
 #include "ui/words.h"
-#include "ui/world_top_ten_entry.h"
 
 #include <QTimer>
 
@@ -43,7 +42,7 @@ void TForm1::Button1Click() {
     program_.OpenedAtNewGame = true;
     program_.GameInProgress = false;
 
-    Modal::Run(NewAccountWindow(program_, session_, this));
+    Modal::Run(new TFAcc1(program_, session_, this));
 
     ClubValues& club = program_.Club;
     if (club.ClubState == ClubValues::RatedPlay)

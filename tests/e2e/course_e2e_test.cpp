@@ -4,7 +4,9 @@
 
 #include "reference_server.h"
 
+#include "club/account_tab.h"
 #include "club/account_window.h"
+#include "club/world_top_ten_entry.h"
 #include "core/rating.h"
 #include "core/statistics.h"
 #include "game/main_window.h"
@@ -18,7 +20,6 @@
 #include "platform/sound.h"
 #include "state/program_state.h"
 #include "ui/notice_window.h"
-#include "ui/world_top_ten_entry.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -78,9 +79,9 @@ protected:
     void PlayThePart(bool ratedPlay) {
         Modal::SetWindowHandler([this, ratedPlay](QWidget* window) {
             if (auto* account = qobject_cast<TFAcc1*>(window)) {
-                accountRatedPlayEnabled = account->CheckBox2()->isEnabled();
+                accountRatedPlayEnabled = account->TabSheet1()->CheckBox2()->isEnabled();
                 if (ratedPlay)
-                    account->CheckBox2()->setChecked(true);
+                    account->TabSheet1()->CheckBox2()->setChecked(true);
             } else if (auto* entry = qobject_cast<TFormServerWrite*>(window)) {
                 entry->Button1Click();
             } else if (auto* notice = qobject_cast<TFormLink*>(window)) {
