@@ -293,6 +293,7 @@ TEST_F(CourseE2e, UnderAHundredPointsOnlyTheNotice) {
 TEST_F(CourseE2e, RatedPlayWhileTheServerIsDownStartsAnUnratedGame) {
     Stop();
     PlayThePart(true);
+    Rng::Script({0, 8, 0, 42, 1, 21, 2, 60, 3}); // four different pieces: no run
     form->Button1Click();
     EXPECT_FALSE(program.RatedGameInProgress);
     EXPECT_EQ(program.Club.ClubState, ClubValues::NotLoggedIn);
