@@ -7,6 +7,7 @@
 #include "club/account_window.h"
 #include "core/rating.h"
 #include "core/statistics.h"
+#include "game/board_controller.h"
 #include "game/main_window.h"
 #include "game/name_window.h"
 #include "game/side_panel.h"
@@ -100,7 +101,7 @@ protected:
         const TZarnStat statBefore = Stat();
         form->Button1Click();
 
-        const GameState& game = form->Game();
+        const GameState& game = form->Board().Game();
         EXPECT_FALSE(game.GameOver);
         EXPECT_EQ(game.OccupiedCount, 4);
         EXPECT_EQ(game.Score, 0);
@@ -149,7 +150,7 @@ protected:
     // Plays to a full board with the given score: the board one piece short of full, and a
     // last deal that completes no run.
     void FinishGameWith(std::int32_t score) {
-        GameState& game = form->Game();
+        GameState& game = form->Board().Game();
         game.Board.Clear();
         for (int col = 1; col <= 8; ++col)
             for (int row = 1; row <= 8; ++row)
@@ -159,7 +160,7 @@ protected:
         game.Score = score;
         game.GameOver = false;
         Rng::Script({62, 0}); // a 2 on the last cell: no neighbour is a 2
-        form->DealPieces();
+        form->Board().DealPieces();
         ASSERT_TRUE(game.GameOver);
     }
 
@@ -296,14 +297,14 @@ TEST_F(CourseE2e, RatedPlayWhileTheServerIsDownStartsAnUnratedGame) {
         QStringLiteral("Could not connect to server!|The game is not on the rating!")));
     EXPECT_EQ(form->ImAc()->Hint(), QStringLiteral("You are not logged in to your account!"));
     EXPECT_TRUE(program.GameInProgress);
-    EXPECT_EQ(form->Game().OccupiedCount, 4);
+    EXPECT_EQ(form->Board().Game().OccupiedCount, 4);
 }
 
 TEST_F(CourseE2e, DecliningANewGameLeavesTheRatedGameAsItWas) {
     PlayThePart(true);
     form->Button1Click();
     ASSERT_TRUE(program.RatedGameInProgress);
-    const BoardGrid board = form->Game().Board;
+    const BoardGrid board = form->Board().Game().Board;
     Modal::ClearHistory();
     Modal::ScriptConfirm(false);
     form->Button1Click();
@@ -315,7 +316,7 @@ TEST_F(CourseE2e, DecliningANewGameLeavesTheRatedGameAsItWas) {
     EXPECT_TRUE(program.GameInProgress);
     for (int col = 1; col <= 8; ++col)
         for (int row = 1; row <= 8; ++row)
-            EXPECT_EQ(form->Game().Board(col, row), board(col, row));
+            EXPECT_EQ(form->Board().Game().Board(col, row), board(col, row));
     EXPECT_EQ(ServerRecord().Kon, 1);
 }
 
