@@ -99,7 +99,7 @@ protected:
         ClearStartedSounds();
         const qsizetype noticesBefore = notices.size();
         const TZarnStat statBefore = Stat();
-        form->Button1Click();
+        ClickNewGame();
 
         const GameState& game = form->Board().Game();
         EXPECT_FALSE(game.GameOver);
@@ -119,6 +119,12 @@ protected:
         if (process) {
             EXPECT_EQ(Stat().StatX, statBefore.StatX);
         }
+    }
+
+    // New Game with an opening deal of four different pieces, so that no run can take any away.
+    void ClickNewGame() {
+        Rng::Script({0, 10, 0, 20, 1, 30, 2, 40, 3});
+        form->Button1Click();
     }
 
     // The statistics as the server counts them (all zeros when it cannot be reached).
@@ -290,7 +296,7 @@ TEST_F(CourseE2e, UnderAHundredPointsOnlyTheNotice) {
 TEST_F(CourseE2e, RatedPlayWhileTheServerIsDownStartsAnUnratedGame) {
     Stop();
     PlayThePart(true);
-    form->Button1Click();
+    ClickNewGame();
     EXPECT_FALSE(program.RatedGameInProgress);
     EXPECT_EQ(program.Club.ClubState, ClubValues::NotLoggedIn);
     EXPECT_TRUE(notices.contains(
@@ -302,7 +308,7 @@ TEST_F(CourseE2e, RatedPlayWhileTheServerIsDownStartsAnUnratedGame) {
 
 TEST_F(CourseE2e, DecliningANewGameLeavesTheRatedGameAsItWas) {
     PlayThePart(true);
-    form->Button1Click();
+    ClickNewGame();
     ASSERT_TRUE(program.RatedGameInProgress);
     const BoardGrid board = form->Board().Game().Board;
     Modal::ClearHistory();
