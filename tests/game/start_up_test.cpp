@@ -116,6 +116,7 @@ TEST_F(StartUpTest, ThePathListArrivesOnceAndTheFirstPaintGoesOnInOrder) {
                "#AccPath=" + Enciphered(server.Url("/club"), kClubKey) +
                "#WTGamesPatt=" + Enciphered(server.Url("/wtt"), kEndpointKey) +
                "#DownLoad_Link_Zentiro=http://files.example.org/z.apk#"
+               "Google_Play_Link_Zentiro=http://store.example.org/z#"
                "NewsZentiro2.1=Y#Hello#Second line#http://news.example.org#x#";
     holdPathList = true;
     ClubValues saved;
@@ -137,6 +138,7 @@ TEST_F(StartUpTest, ThePathListArrivesOnceAndTheFirstPaintGoesOnInOrder) {
         Start(startUp);
         EXPECT_FALSE(QGuiApplication::overrideCursor());
         EXPECT_EQ(startUp.MainWindow().Panel().DownloadLink(), "http://files.example.org/z.apk");
+        EXPECT_EQ(startUp.MainWindow().Panel().StoreLink(), "http://store.example.org/z");
     }
     // Fetched once: the news, the moved addresses and the World Top Ten read the held copy.
     EXPECT_EQ(Log(), (std::vector<std::string>{"path list", "notice Hello", "statistics", "club"}));
