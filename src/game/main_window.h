@@ -62,7 +62,7 @@ public:
     GameButton* Button3() const { return button3_; }
     GameButton* Button4() const { return button4_; }
     QTimer* Timer3() const { return timer3_; }
-    BoardController& Board() { return *board_; }
+    BoardController& BoardControl() { return *board_; }
     SidePanel& Panel() { return *panel_; }
     ProgramState& Program() { return program_; }
     bool IntroShown() const { return introShown_; }

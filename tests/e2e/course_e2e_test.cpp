@@ -101,7 +101,7 @@ protected:
         const TZarnStat statBefore = Stat();
         ClickNewGame();
 
-        const GameState& game = form->Board().Game();
+        const GameState& game = form->BoardControl().Game();
         EXPECT_FALSE(game.GameOver);
         EXPECT_EQ(game.OccupiedCount, 4);
         EXPECT_EQ(game.Score, 0);
@@ -156,7 +156,7 @@ protected:
     // Plays to a full board with the given score: the board one piece short of full, and a
     // last deal that completes no run.
     void FinishGameWith(std::int32_t score) {
-        GameState& game = form->Board().Game();
+        GameState& game = form->BoardControl().Game();
         game.Board.Clear();
         for (int col = 1; col <= 8; ++col)
             for (int row = 1; row <= 8; ++row)
@@ -166,7 +166,7 @@ protected:
         game.Score = score;
         game.GameOver = false;
         Rng::Script({62, 0}); // a 2 on the last cell: no neighbour is a 2
-        form->Board().DealPieces();
+        form->BoardControl().DealPieces();
         ASSERT_TRUE(game.GameOver);
     }
 
@@ -303,14 +303,14 @@ TEST_F(CourseE2e, RatedPlayWhileTheServerIsDownStartsAnUnratedGame) {
         QStringLiteral("Could not connect to server!|The game is not on the rating!")));
     EXPECT_EQ(form->ImAc()->Hint(), QStringLiteral("You are not logged in to your account!"));
     EXPECT_TRUE(program.GameInProgress);
-    EXPECT_EQ(form->Board().Game().OccupiedCount, 4);
+    EXPECT_EQ(form->BoardControl().Game().OccupiedCount, 4);
 }
 
 TEST_F(CourseE2e, DecliningANewGameLeavesTheRatedGameAsItWas) {
     PlayThePart(true);
     ClickNewGame();
     ASSERT_TRUE(program.RatedGameInProgress);
-    const BoardGrid board = form->Board().Game().Board;
+    const BoardGrid board = form->BoardControl().Game().Board;
     Modal::ClearHistory();
     Modal::ScriptConfirm(false);
     form->Button1Click();
@@ -322,7 +322,7 @@ TEST_F(CourseE2e, DecliningANewGameLeavesTheRatedGameAsItWas) {
     EXPECT_TRUE(program.GameInProgress);
     for (int col = 1; col <= 8; ++col)
         for (int row = 1; row <= 8; ++row)
-            EXPECT_EQ(form->Board().Game().Board(col, row), board(col, row));
+            EXPECT_EQ(form->BoardControl().Game().Board(col, row), board(col, row));
     EXPECT_EQ(ServerRecord().Kon, 1);
 }
 

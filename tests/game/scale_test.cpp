@@ -46,30 +46,30 @@ QImage GrabScene() {
     QEvent language(QEvent::LanguageChange); // draws the title as the start-up does
     QCoreApplication::sendEvent(&form, &language);
     form.ImageZClick();
-    GameState& game = form.Board().Game();
+    GameState& game = form.BoardControl().Game();
     game.PieceSet = 1;
     game.Board.Clear();
     for (int col = 1; col <= BoardSize; ++col)
         for (int row = 1; row <= BoardSize; ++row)
-            form.Board().View().DrawEmptyCell(col, row);
+            form.BoardControl().View().DrawEmptyCell(col, row);
     for (const Piece& p : ScenePieces) {
         game.Board(p.col, p.row) = static_cast<std::uint8_t>(p.value);
-        form.Board().View().DrawPieceAt(p.col, p.row, p.value);
+        form.BoardControl().View().DrawPieceAt(p.col, p.row, p.value);
     }
     game.OccupiedCount = static_cast<std::uint8_t>(game.Board.CountOccupied());
-    form.Board().View().ShowFreeCells(CellCount - game.OccupiedCount);
+    form.BoardControl().View().ShowFreeCells(CellCount - game.OccupiedCount);
     const int score[] = {0, 0, 1, 2, 4, 8};
     for (int position = 1; position <= 6; ++position)
-        form.Board().View().ShowScoreDigit(position, score[position - 1]);
-    form.Board().View().ShowClock(12 * 60 + 34);
-    form.Board().View().ShowClockDots(true);
+        form.BoardControl().View().ShowScoreDigit(position, score[position - 1]);
+    form.BoardControl().View().ShowClock(12 * 60 + 34);
+    form.BoardControl().View().ShowClockDots(true);
     const QPoint selected = CellOrigin(Selected.col, Selected.row) + QPoint(20, 20);
-    form.Board().Image1MouseUp(Qt::LeftButton, selected.x(), selected.y());
-    form.Board().Timer1Timer();          // the pulse's first, smaller frame
-    form.Board().BoardKey(Qt::Key_Down); // shows the cursor on the clicked cell
+    form.BoardControl().Image1MouseUp(Qt::LeftButton, selected.x(), selected.y());
+    form.BoardControl().Timer1Timer();          // the pulse's first, smaller frame
+    form.BoardControl().BoardKey(Qt::Key_Down); // shows the cursor on the clicked cell
     for (int key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down})
-        form.Board().BoardKey(key);
-    EXPECT_EQ(form.Board().KeyCursor(), Cursor);
+        form.BoardControl().BoardKey(key);
+    EXPECT_EQ(form.BoardControl().KeyCursor(), Cursor);
     form.show();
     const QImage grab = form.grab().toImage();
     form.hide();

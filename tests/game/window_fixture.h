@@ -77,7 +77,7 @@ protected:
         // The board with every cell empty, as the pixels the tests compare against.
         for (int col = 1; col <= BoardSize; ++col)
             for (int row = 1; row <= BoardSize; ++row)
-                form->Board().View().DrawEmptyCell(col, row);
+                form->BoardControl().View().DrawEmptyCell(col, row);
         emptyBoard = form->Image1()->Picture().copy();
         ClearStartedSounds();
     }
@@ -88,12 +88,12 @@ protected:
 
     // Lays the pieces on an otherwise empty board, as if a game were in progress.
     void SetBoard(std::initializer_list<Placed> pieces) {
-        GameState& game = form->Board().Game();
+        GameState& game = form->BoardControl().Game();
         game.Board.Clear();
         form->Image1()->Picture() = emptyBoard.copy();
         for (const Placed& p : pieces) {
             game.Board(p.col, p.row) = static_cast<std::uint8_t>(p.value);
-            form->Board().View().DrawPieceAt(p.col, p.row, p.value);
+            form->BoardControl().View().DrawPieceAt(p.col, p.row, p.value);
         }
         game.OccupiedCount = static_cast<std::uint8_t>(game.Board.CountOccupied());
         game.GameOver = false;
@@ -102,13 +102,14 @@ protected:
 
     void Click(int col, int row) {
         const QPoint origin = CellOrigin(col, row);
-        form->Board().Image1MouseUp(Qt::LeftButton, origin.x() + 20, origin.y() + 20);
+        form->BoardControl().Image1MouseUp(Qt::LeftButton, origin.x() + 20, origin.y() + 20);
     }
 
     // From here on the board's end of a game runs onEnd instead of the course of a game.
     void OnGameEnd(std::function<void()> onEnd) {
-        QObject::disconnect(&form->Board(), &BoardController::GameEnded, nullptr, nullptr);
-        QObject::connect(&form->Board(), &BoardController::GameEnded, form.get(), std::move(onEnd));
+        QObject::disconnect(&form->BoardControl(), &BoardController::GameEnded, nullptr, nullptr);
+        QObject::connect(&form->BoardControl(), &BoardController::GameEnded, form.get(),
+                         std::move(onEnd));
     }
 
     // Counts the ends of games from here on instead of running them; each must come with the
@@ -116,8 +117,8 @@ protected:
     void CountGameEnds() {
         OnGameEnd([this] {
             ++gameEnds;
-            EXPECT_TRUE(form->Board().Game().GameOver);
-            EXPECT_EQ(form->Board().Game().OccupiedCount, CellCount);
+            EXPECT_TRUE(form->BoardControl().Game().GameOver);
+            EXPECT_EQ(form->BoardControl().Game().OccupiedCount, CellCount);
         });
     }
 
@@ -127,13 +128,13 @@ protected:
         const int endsBefore = gameEnds;
         SetBoard({});
         for (const Placed& p : FullBoardExcept({{4, 4}})) {
-            form->Board().Game().Board(p.col, p.row) = static_cast<std::uint8_t>(p.value);
-            form->Board().View().DrawPieceAt(p.col, p.row, p.value);
+            form->BoardControl().Game().Board(p.col, p.row) = static_cast<std::uint8_t>(p.value);
+            form->BoardControl().View().DrawPieceAt(p.col, p.row, p.value);
         }
-        form->Board().Game().OccupiedCount = CellCount - 1;
+        form->BoardControl().Game().OccupiedCount = CellCount - 1;
         Rng::Script(DealScript({{4, 4, 2}}));
-        form->Board().DealPieces();
-        EXPECT_TRUE(form->Board().Game().GameOver);
+        form->BoardControl().DealPieces();
+        EXPECT_TRUE(form->BoardControl().Game().GameOver);
         EXPECT_EQ(gameEnds, endsBefore + 1);
     }
 
@@ -143,7 +144,7 @@ protected:
         ClearStartedSounds();
         Rng::Script({0, DrawFor(2, 2), 0, DrawFor(4, 6), 1, DrawFor(7, 3), 2, DrawFor(6, 8), 3});
         form->Button1Click();
-        const GameState& game = form->Board().Game();
+        const GameState& game = form->BoardControl().Game();
         EXPECT_EQ(gameEnds, endsBefore);
         EXPECT_FALSE(game.GameOver);
         EXPECT_EQ(game.OccupiedCount, 4);
