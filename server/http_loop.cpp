@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -101,6 +102,11 @@ struct HttpLoop::Impl {
     std::unordered_map<std::uint64_t, std::unique_ptr<Connection>> connections;
     std::uint64_t nextKey = kFirstConnection;
     bool listenerPaused = false;
+
+    // Refusals by status from 400 on, and connections closed by a deadline.
+    std::array<std::atomic<std::uint64_t>, 200> refused{};
+    std::atomic<std::uint64_t> idleClosed{0};
+    std::atomic<std::uint64_t> writeTimedOut{0};
 
     Impl(HttpOptions o, HttpHandler h) : options(std::move(o)), handler(std::move(h)) {
         options.threads = std::max(options.threads, 1);
@@ -284,6 +290,10 @@ struct HttpLoop::Impl {
                     Arm(c, Next::Write);
                     ++it;
                 } else {
+                    if (idle)
+                        idleClosed.fetch_add(1, std::memory_order_relaxed);
+                    else if (c.phase == Phase::Write && !c.refused)
+                        writeTimedOut.fetch_add(1, std::memory_order_relaxed);
                     closing.push_back(std::move(it->second));
                     it = connections.erase(it);
                 }
@@ -372,6 +382,8 @@ struct HttpLoop::Impl {
     }
 
     void Refuse(Connection& c, int status) {
+        if (status >= 400 && status < 600)
+            refused[static_cast<std::size_t>(status - 400)].fetch_add(1, std::memory_order_relaxed);
         HttpResponse response;
         response.status = status;
         response.contentType = "text/plain";
@@ -554,6 +566,22 @@ bool HttpLoop::Run() {
         CloseFd(entry.second->fd);
     impl.connections.clear();
     return true;
+}
+
+HttpLoopCounts HttpLoop::Counts() const {
+    Impl& impl = *impl_;
+    HttpLoopCounts counts;
+    {
+        std::lock_guard lock(impl.mutex);
+        counts.openConnections = impl.connections.size();
+    }
+    for (std::size_t i = 0; i < impl.refused.size(); ++i) {
+        if (const auto n = impl.refused[i].load(std::memory_order_relaxed))
+            counts.refusedByStatus.emplace_back(static_cast<int>(400 + i), n);
+    }
+    counts.idleClosed = impl.idleClosed.load(std::memory_order_relaxed);
+    counts.writeTimedOut = impl.writeTimedOut.load(std::memory_order_relaxed);
+    return counts;
 }
 
 void HttpLoop::Stop() {

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +25,14 @@ struct HttpResponse {
 };
 
 using HttpHandler = std::function<HttpResponse(const HttpRequest&)>;
+
+// What the loop did on its own, without the handler, for the operator's metrics.
+struct HttpLoopCounts {
+    std::size_t openConnections = 0;
+    std::vector<std::pair<int, std::uint64_t>> refusedByStatus; // refusals the loop answered
+    std::uint64_t idleClosed = 0;    // closed after sending nothing for the head time
+    std::uint64_t writeTimedOut = 0; // closed when an answer did not leave in time
+};
 
 struct HttpOptions {
     int threads = 8;
@@ -52,6 +61,7 @@ public:
     bool Run();
     // Callable from any thread, also before Run(); requests being handled are finished.
     void Stop();
+    HttpLoopCounts Counts() const;
 
 private:
     struct Impl;

@@ -1,6 +1,7 @@
 #include "http_server.h"
 
 #include "access_log.h"
+#include "metrics.h"
 #include "services.h"
 #include "web_pages.h"
 
@@ -128,6 +129,11 @@ HttpServer::HttpServer(Services& services, HttpOptions options)
           HttpResponse response;
           try {
               response = Route(services, *web_, request, client, refusal);
+          } catch (const DatabaseError& e) {
+              std::cerr << "zentiro-server: request failed: " << e.what() << "\n";
+              response = Content("error", "text/plain", 500);
+              if (Metrics* metrics = metrics_)
+                  metrics->DatabaseError();
           } catch (const std::exception& e) {
               // Never the request body: it may hold a password.
               std::cerr << "zentiro-server: request failed: " << e.what() << "\n";
@@ -136,12 +142,14 @@ HttpServer::HttpServer(Services& services, HttpOptions options)
               std::cerr << "zentiro-server: request failed\n";
               response = Content("error", "text/plain", 500);
           }
+          const auto taken = std::chrono::duration_cast<std::chrono::microseconds>(
+              std::chrono::steady_clock::now() - start);
           if (AccessLog* log = log_)
               log->Write(client, request.method, request.path, response.status,
-                         request.method == "HEAD" ? 0 : response.body.size(),
-                         std::chrono::duration_cast<std::chrono::microseconds>(
-                             std::chrono::steady_clock::now() - start),
-                         refusal);
+                         request.method == "HEAD" ? 0 : response.body.size(), taken, refusal);
+          if (Metrics* metrics = metrics_)
+              metrics->Request(Metrics::RouteOf(request.method, request.path), response.status,
+                               taken);
           return response;
       }) {}
 

@@ -9,6 +9,7 @@
 namespace zentiro {
 
 class AccessLog;
+class Metrics;
 class Services;
 class WebPages;
 
@@ -30,9 +31,13 @@ public:
     void Stop();
     // One line per request from now on; null for none.
     void SetAccessLog(AccessLog* log) { log_ = log; }
+    // Each finished request is counted there from now on; null for none.
+    void SetMetrics(Metrics* metrics) { metrics_ = metrics; }
+    HttpLoopCounts LoopCounts() const { return loop_.Counts(); }
 
 private:
     AccessLog* log_ = nullptr;
+    Metrics* metrics_ = nullptr;
     std::unique_ptr<WebPages> web_;
     HttpLoop loop_;
 };

@@ -1,17 +1,20 @@
 // zentiro-server: the reference web services of the game.
 
 #include "access_log.h"
+#include "backup.h"
 #include "build_settings.h"
+#include "config.h"
 #include "core/cipher.h"
 #include "core/cp1251.h"
 #include "http_server.h"
+#include "metrics.h"
 #include "services.h"
 
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <systemd/sd-daemon.h>
 
-#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cstdio>
@@ -22,20 +25,36 @@
 #include <thread>
 #include <vector>
 
+#ifndef ZENTIRO_VERSION
+#define ZENTIRO_VERSION "unknown"
+#endif
+
 namespace {
 
 constexpr const char* kUsage =
     "usage:\n"
-    "  zentiro-server [--listen HOST:PORT] --data DIR [--database URI] [--threads N]\n"
-    "                 [--access-log FILE|-|none] [limits...]\n"
+    "  zentiro-server [--config FILE] [--listen HOST:PORT] --data DIR [--database URI]\n"
+    "                 [--admin-listen HOST:PORT] [--threads N] [--access-log FILE|-|none]\n"
+    "                 [limits...]\n"
     "      serve the path list, club, World Top Ten, statistics and photos\n"
     "      (default listen address 127.0.0.1:8028; port 0 picks a free port)\n"
     "      DIR holds the photos, the path list and, without --database, the SQLite file;\n"
     "      --database postgresql://USER@HOST:PORT/DBNAME keeps the data in PostgreSQL,\n"
     "      shared by every server process given the same URI (the password comes from\n"
     "      PGPASSWORD or ~/.pgpass rather than the URI, which others may see)\n"
-    "      --access-log: one line per request, to FILE (default DIR/access.log; reopened on\n"
-    "      SIGHUP), to standard error (-), or nowhere (none)\n"
+    "      --admin-listen: serve GET /metrics (Prometheus text) on this address only\n"
+    "      (a bare PORT is on 127.0.0.1; default none)\n"
+    "      --access-log: one line per request, to FILE (default DIR/access.log, or standard\n"
+    "      error when that is the systemd journal; reopened on SIGHUP), to standard error\n"
+    "      (-), or nowhere (none)\n"
+    "      --config FILE: \"name = value\" lines of these options without \"--\" (\"#\" starts\n"
+    "      a comment; behind-tls = yes); an option on the command line wins\n"
+    "  zentiro-server backup DEST [--config FILE | --data DIR [--database URI]]\n"
+    "      copy the database, the photos and the path list into the new folder DEST while\n"
+    "      the server runs (with PostgreSQL: the photos and the path list, and the pg_dump\n"
+    "      command for the database)\n"
+    "  zentiro-server restore SRC [--config FILE | --data DIR [--database URI]]\n"
+    "      put a backup back into the data folder; the server must be stopped\n"
     "  zentiro-server photo-intake --data DIR [--database URI] [limits...] --from ADDRESS\n"
     "                 NAME < FILE\n"
     "      take an uploaded photo NAME (NICK.jpg) sent from ADDRESS into the photo store;\n"
@@ -45,6 +64,7 @@ constexpr const char* kUsage =
     "      WTGamesPatt, StatPath or endpoint (endpoint key)\n"
     "  zentiro-server admin credit --data DIR [--database URI] NICK AMOUNT\n"
     "      book a payment: add AMOUNT Zarns to the member NICK\n"
+    "  zentiro-server --version\n"
     "limits (durations: 90, 90s, 15m, 1h, 30d; allowances: BURST/INTERVAL, 0 for none):\n"
     "  --trusted-proxy ADDR          the client address comes from X-Forwarded-For only\n"
     "                                when the peer is ADDR (repeatable; default none)\n"
@@ -76,6 +96,45 @@ bool ParseInt(const std::string& text, long long& value) {
     return ec == std::errc() && ptr == text.data() + text.size();
 }
 
+// True when standard error is the journal's stream (systemd says so in JOURNAL_STREAM).
+bool StderrIsJournal() {
+    const char* stream = std::getenv("JOURNAL_STREAM");
+    unsigned long long device = 0, inode = 0;
+    struct stat info {};
+    return stream && std::sscanf(stream, "%llu:%llu", &device, &inode) == 2 &&
+           fstat(STDERR_FILENO, &info) == 0 && info.st_dev == device && info.st_ino == inode;
+}
+
+std::string Url(const zentiro::ListenAddress& address, int port) {
+    const bool v6 = address.host.find(':') != std::string::npos;
+    return "http://" + (v6 ? "[" + address.host + "]" : address.host) + ":" + std::to_string(port);
+}
+
+// The data folder is held shared by every process that uses it, so that a restore finds
+// out; a folder that does not exist yet is locked once the services have made it.
+class FolderUse {
+public:
+    explicit FolderUse(const std::filesystem::path& folder) : folder_(folder) {
+        if (std::filesystem::is_directory(folder_))
+            Lock();
+    }
+    void AfterOpening() {
+        if (!lock_)
+            Lock();
+    }
+
+private:
+    void Lock() {
+        std::string error;
+        lock_ =
+            zentiro::DataFolderLock::Take(folder_, zentiro::DataFolderLock::Mode::Shared, error);
+        if (!lock_)
+            throw std::runtime_error(error);
+    }
+    std::filesystem::path folder_;
+    std::unique_ptr<zentiro::DataFolderLock> lock_;
+};
+
 int Encipher(const std::vector<std::string>& args) {
     if (args.size() != 2)
         return Usage();
@@ -100,104 +159,14 @@ int Encipher(const std::vector<std::string>& args) {
     return 0;
 }
 
-// Parses one limit option; false for an unknown name or a bad value.
-bool ParseLimit(const std::string& name, const std::string& value, zentiro::GuardOptions& guard) {
-    using namespace zentiro;
-    auto count = [&](int& target, long long lowest) {
-        long long number = 0;
-        if (!ParseInt(value, number) || number < lowest || number > 1000000000)
-            return false;
-        target = static_cast<int>(number);
-        return true;
-    };
-    auto duration = [&](Milliseconds& target) {
-        const auto parsed = ParseDuration(value);
-        if (!parsed || parsed->count() <= 0)
-            return false;
-        target = *parsed;
-        return true;
-    };
-    auto allowance = [&](WriteAllowance& target) {
-        if (value == "0") {
-            target = {0, Milliseconds(0)};
-            return true;
-        }
-        const auto slash = value.find('/');
-        long long burst = 0;
-        const auto interval =
-            slash == std::string::npos ? std::nullopt : ParseDuration(value.substr(slash + 1));
-        if (!interval || interval->count() <= 0 || !ParseInt(value.substr(0, slash), burst) ||
-            burst < 1 || burst > 1000000)
-            return false;
-        target = {static_cast<int>(burst), *interval};
-        return true;
-    };
-    if (name == "--trusted-proxy") {
-        const auto address = CanonicalAddress(value);
-        if (!address)
-            return false;
-        guard.trustedProxies.push_back(*address);
-        return true;
-    }
-    if (name == "--served-games") {
-        guard.servedGames.clear();
-        std::size_t start = 0;
-        while (start <= value.size()) {
-            const std::size_t end = std::min(value.find(',', start), value.size());
-            long long game = 0;
-            if (!ParseInt(value.substr(start, end - start), game) || game < 1 || game > 999999)
-                return false;
-            guard.servedGames.push_back(game);
-            start = end + 1;
-        }
-        return true;
-    }
-    if (name == "--prizes-per-day")
-        return count(guard.prizesPerDay, 0);
-    if (name == "--login-failures-per-nick")
-        return count(guard.failuresPerNick, 1);
-    if (name == "--login-failures-per-address")
-        return count(guard.failuresPerAddress, 1);
-    if (name == "--login-failure-window")
-        return duration(guard.failureWindow);
-    if (name == "--nick-lockout")
-        return duration(guard.nickLockout);
-    if (name == "--longest-nick-lockout")
-        return duration(guard.longestNickLockout);
-    if (name == "--address-lockout")
-        return duration(guard.addressLockout);
-    if (name == "--sessions-per-member")
-        return count(guard.sessionsPerMember, 1);
-    if (name == "--session-idle")
-        return duration(guard.sessionIdle);
-    if (name == "--world-top-ten-entries")
-        return allowance(guard.worldTopTenEntries);
-    if (name == "--accounts")
-        return allowance(guard.accounts);
-    if (name == "--statistics-writes")
-        return allowance(guard.statistics);
-    if (name == "--photo-login-window")
-        return duration(guard.photoLoginWindow);
-    if (name == "--photo-max-size") {
-        long long bytes = 0;
-        if (!ParseInt(value, bytes) || bytes < 1 || bytes > 64 * 1024 * 1024)
-            return false;
-        guard.photoBytes = static_cast<std::size_t>(bytes);
-        return true;
-    }
-    return false;
-}
-
-int Serve(const std::string& listen, const zentiro::ServiceOptions& options, int threads,
-          const std::string& accessLog) {
-    const auto colon = listen.rfind(':');
-    long long port = -1;
-    if (colon == std::string::npos || !ParseInt(listen.substr(colon + 1), port) || port < 0 ||
-        port > 65535) {
-        std::cerr << "zentiro-server: bad listen address " << listen << "\n";
-        return 2;
-    }
-    const std::string host = listen.substr(0, colon);
+int Serve(const zentiro::ServerSettings& settings) {
+    const zentiro::ServiceOptions& options = settings.service;
+    const auto listen = zentiro::ParseListenAddress(settings.listen);
+    const auto admin = settings.adminListen.empty()
+                           ? std::nullopt
+                           : zentiro::ParseListenAddress(settings.adminListen, true);
+    if (!listen || (!settings.adminListen.empty() && !admin))
+        return Usage(); // checked when the settings were read
 
     // Signals are taken by one thread, which stops the server cleanly or reopens the log.
     sigset_t signals;
@@ -207,24 +176,41 @@ int Serve(const std::string& listen, const zentiro::ServiceOptions& options, int
     sigaddset(&signals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
+    FolderUse folder(options.dataDir);
     zentiro::Services services(options);
+    folder.AfterOpening();
     std::unique_ptr<zentiro::AccessLog> log;
+    std::string accessLog = settings.accessLog;
+    if (accessLog.empty())
+        accessLog = StderrIsJournal() ? "-" : (options.dataDir / "access.log").string();
     if (accessLog != "none") {
-        log = std::make_unique<zentiro::AccessLog>(
-            accessLog.empty() ? (options.dataDir / "access.log").string() : accessLog);
+        log = std::make_unique<zentiro::AccessLog>(accessLog);
         if (!log->Ok()) {
             std::cerr << "zentiro-server: cannot write the access log " << log->Target() << "\n";
             return 1;
         }
     }
-    zentiro::HttpServer server(services, threads);
+    zentiro::Metrics metrics;
+    zentiro::HttpServer server(services, settings.threads);
     server.SetAccessLog(log.get());
-    const int bound = server.Bind(host, static_cast<int>(port));
+    server.SetMetrics(&metrics);
+    const int bound = server.Bind(listen->host, listen->port);
     if (bound < 0) {
-        std::cerr << "zentiro-server: cannot listen on " << listen << "\n";
+        std::cerr << "zentiro-server: cannot listen on " << settings.listen << "\n";
         return 1;
     }
-    const std::string base = "http://" + host + ":" + std::to_string(bound);
+    std::unique_ptr<zentiro::AdminServer> adminServer;
+    int adminPort = 0;
+    if (admin) {
+        adminServer = std::make_unique<zentiro::AdminServer>(metrics, services, server);
+        adminPort = adminServer->Bind(admin->host, admin->port);
+        if (adminPort < 0) {
+            std::cerr << "zentiro-server: cannot listen on the admin address "
+                      << settings.adminListen << "\n";
+            return 1;
+        }
+    }
+    const std::string base = Url(*listen, bound);
     std::cout << "zentiro-server serving " << base << "\n"
               << "  path list      " << base << "/paths.txt (file "
               << services.PathListFile().string() << ")\n"
@@ -234,12 +220,14 @@ int Serve(const std::string& listen, const zentiro::ServiceOptions& options, int
               << "  photos         " << base << "/photos/NICK.jpg (folder "
               << services.PhotoFolder().string() << ")\n"
               << "  web pages      " << base << "/web/\n"
+              << "  metrics        "
+              << (admin ? Url(*admin, adminPort) + "/metrics" : std::string("none")) << "\n"
               << "  database       " << services.Store().Describe() << "\n"
               << "  access log     " << (log ? log->Target() : std::string("none")) << "\n"
               << std::flush;
 
     std::atomic<bool> done = false;
-    std::thread signalThread([&server, &log, &done, signals] {
+    std::thread signalThread([&server, &adminServer, &log, &done, signals] {
         for (;;) {
             int signal = 0;
             sigwait(&signals, &signal);
@@ -248,15 +236,26 @@ int Serve(const std::string& listen, const zentiro::ServiceOptions& options, int
                     std::cerr << "zentiro-server: cannot reopen the access log\n";
                 continue;
             }
+            if (!done.load())
+                sd_notify(0, "STOPPING=1\nSTATUS=Finishing the requests in hand");
+            if (adminServer)
+                adminServer->Stop();
             server.Stop();
             return;
         }
     });
+    std::thread adminThread;
+    if (adminServer)
+        adminThread = std::thread([&adminServer] { adminServer->Run(); });
+    // The sockets listen already: connections wait in the kernel until the threads take them.
+    sd_notifyf(0, "READY=1\nSTATUS=Serving %s", base.c_str());
     const bool ok = server.Run();
     // Wake the signal thread when the server ended by itself.
     done.store(true);
     pthread_kill(signalThread.native_handle(), SIGTERM);
     signalThread.join();
+    if (adminThread.joinable())
+        adminThread.join();
     const std::string refused = services.Refusals().Summary();
     std::cout << "zentiro-server stopped" << (refused.empty() ? "" : "; refused: ") << refused
               << "\n";
@@ -267,6 +266,7 @@ int PhotoIntake(const zentiro::ServiceOptions& options, const std::string& from,
                 const std::vector<std::string>& args) {
     if (args.size() != 1 || from.empty() || options.dataDir.empty())
         return Usage();
+    FolderUse folder(options.dataDir);
     const auto address = zentiro::CanonicalAddress(from);
     if (!address) {
         std::cerr << "zentiro-server: --from takes a numeric address\n";
@@ -282,6 +282,7 @@ int PhotoIntake(const zentiro::ServiceOptions& options, const std::string& from,
         bytes.append(buffer, got);
     }
     zentiro::Services services(options);
+    folder.AfterOpening();
     const auto result = services.PhotoIntake(args[0], bytes, *address);
     if (result.refusal != zentiro::Refusal::None) {
         std::cout << "refused: " << result.reason << "\n";
@@ -300,7 +301,9 @@ int AdminCredit(const zentiro::ServiceOptions& options, const std::vector<std::s
                   << "\n";
         return 2;
     }
+    FolderUse folder(options.dataDir);
     zentiro::Services services(options);
+    folder.AfterOpening();
     std::int64_t balance = 0;
     switch (services.AdminCreditChecked(Utf8ToCp1251(args[2]), amount, balance)) {
     case zentiro::Services::CreditOutcome::Booked:
@@ -325,63 +328,47 @@ int AdminCredit(const zentiro::ServiceOptions& options, const std::vector<std::s
 int main(int argc, char** argv) {
     // Everything the server creates (database, photos, uploads, logs) is its user's alone.
     umask(077);
-    std::vector<std::string> positional;
-    std::string listen = "127.0.0.1:8028";
-    std::string accessLog;
-    std::string from;
-    long long threads = 32;
-    zentiro::ServiceOptions options;
-    options.passwordIterations = 120000;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::cout << kUsage;
-            return 0;
-        }
-        if (arg == "--behind-tls") {
-            options.guard.behindTls = true;
-            continue;
-        }
-        if (arg.rfind("--", 0) == 0) {
-            if (i + 1 >= argc)
-                return Usage();
-            const std::string value = argv[++i];
-            if (arg == "--listen")
-                listen = value;
-            else if (arg == "--data")
-                options.dataDir = value;
-            else if (arg == "--database")
-                options.database = value;
-            else if (arg == "--access-log")
-                accessLog = value;
-            else if (arg == "--from")
-                from = value;
-            else if (arg == "--threads") {
-                if (!ParseInt(value, threads) || threads < 1 || threads > 1024)
-                    return Usage();
-            } else if (!ParseLimit(arg, value, options.guard)) {
-                std::cerr << "zentiro-server: bad option " << arg << " " << value << "\n";
-                return Usage();
-            }
-            continue;
-        }
-        positional.push_back(arg);
-    }
-
-    if (!options.database.empty() && !zentiro::IsPostgresLocation(options.database)) {
-        std::cerr << "zentiro-server: --database takes a postgresql:// URI\n";
+    zentiro::CommandLine command;
+    command.settings.service.passwordIterations = 120000;
+    bool usage = false;
+    // Every setting is checked here, before anything is opened or written.
+    if (const auto reason = zentiro::ParseCommandLine({argv + 1, argv + argc}, command, usage)) {
+        std::cerr << "zentiro-server: " << *reason << "\n";
+        if (usage)
+            std::cerr << kUsage;
         return 2;
     }
+    if (command.help) {
+        std::cout << kUsage;
+        return 0;
+    }
+    const std::vector<std::string>& positional = command.positional;
+    const zentiro::ServerSettings& settings = command.settings;
+    const zentiro::ServiceOptions& options = settings.service;
+    const std::string verb = positional.empty() ? std::string() : positional[0];
+    const std::vector<std::string> rest =
+        positional.empty() ? std::vector<std::string>()
+                           : std::vector<std::string>(positional.begin() + 1, positional.end());
     try {
-        if (!positional.empty() && positional[0] == "encipher")
-            return Encipher({positional.begin() + 1, positional.end()});
-        if (!positional.empty() && positional[0] == "admin")
+        if (verb == "version") {
+            std::cout << "zentiro-server " << ZENTIRO_VERSION << "\n";
+            return 0;
+        }
+        if (verb == "encipher")
+            return Encipher(rest);
+        if (verb == "admin")
             return AdminCredit(options, positional);
-        if (!positional.empty() && positional[0] == "photo-intake")
-            return PhotoIntake(options, from, {positional.begin() + 1, positional.end()});
+        if (verb == "photo-intake")
+            return PhotoIntake(options, command.from, rest);
+        if (verb == "backup" || verb == "restore") {
+            if (rest.size() != 1)
+                return Usage();
+            return verb == "backup" ? zentiro::BackupData(options, rest[0], std::cout, std::cerr)
+                                    : zentiro::RestoreData(options, rest[0], std::cout, std::cerr);
+        }
         if (!positional.empty() || options.dataDir.empty())
             return Usage();
-        return Serve(listen, options, static_cast<int>(threads), accessLog);
+        return Serve(settings);
     } catch (const std::exception& e) {
         std::cerr << "zentiro-server: " << e.what() << "\n";
         return 1;

@@ -14,7 +14,13 @@ re-encoded. Every spool file is deleted when its transfer ends, whatever became 
 
 The password comes from --password-file or the environment variable ZENTIRO_FTP_PASSWORD,
 never from the command line. A config file holds "name = value" lines with the long option
-names (without "--"); options given on the command line win.
+names (without "--"); options given on the command line win. With --server-config, the data
+folder, the database and the photo limits come from the server's own configuration file
+unless given here, and the intake reads that file too.
+
+Under systemd it takes its listening socket from socket activation (LISTEN_FDS) when there
+is one, so that a port below 1024 needs no privilege, and it reports readiness and stopping
+through NOTIFY_SOCKET.
 """
 
 import argparse
@@ -22,6 +28,7 @@ import logging
 import os
 import posixpath
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -50,6 +57,38 @@ def parse_duration(text):
     if not value.isdigit() or int(value) <= 0:
         raise ValueError("not a duration: %r" % text)
     return int(value) * scale
+
+
+def notify(address, message):
+    """Tells systemd how the service stands, by the NOTIFY_SOCKET protocol; nothing without
+    an address."""
+    if not address:
+        return
+    if address.startswith("@"):
+        address = "\0" + address[1:]
+    try:
+        with socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM | socket.SOCK_CLOEXEC) as channel:
+            channel.connect(address)
+            channel.sendall(message.encode("utf-8"))
+    except OSError as error:
+        logger.error("cannot notify systemd: %s", error)
+
+
+def activated_socket():
+    """The listening socket systemd passed for this process (socket activation), or None."""
+    if os.environ.get("LISTEN_PID") != str(os.getpid()):
+        return None
+    count = os.environ.get("LISTEN_FDS", "0")
+    for name in ("LISTEN_PID", "LISTEN_FDS", "LISTEN_FDNAMES"):
+        os.environ.pop(name, None)
+    if not count.isdigit() or int(count) == 0:
+        return None
+    if int(count) != 1:
+        raise SystemExit("photo_upload: expected one listening socket from systemd, got %s"
+                         % count)
+    listener = socket.socket(fileno=3)
+    listener.set_inheritable(False)
+    return listener
 
 
 def upload_name(cwd, argument, folder):
@@ -232,10 +271,36 @@ def read_config(path):
     return arguments
 
 
+# Settings of the server's configuration file that the upload shares, as its own option names.
+SHARED_SERVER_SETTINGS = ("data", "database", "photo-max-size", "photo-login-window")
+
+
+def read_settings(path):
+    """The "name = value" lines of a configuration file as a dict; SystemExit when a line is
+    malformed or the file cannot be read."""
+    settings = {}
+    try:
+        with open(path, encoding="utf-8") as config:
+            for number, line in enumerate(config, 1):
+                line = line.strip()
+                if not line or line.startswith("#"):
+                    continue
+                if "=" not in line:
+                    raise SystemExit("%s:%d: expected name = value" % (path, number))
+                name, value = (part.strip() for part in line.split("=", 1))
+                settings[name] = value
+    except OSError as error:
+        raise SystemExit("photo_upload: cannot read %s: %s" % (path, error.strerror))
+    return settings
+
+
 def parse_options(argv):
     parser = argparse.ArgumentParser(
         description="Zentiro photo upload: FTP drop box for the game's photo uploads.")
     parser.add_argument("--config", help="file of 'name = value' lines with these options")
+    parser.add_argument("--server-config",
+                        help="the server's configuration file: data, database and the photo "
+                             "limits from there, and the intake reads it")
     parser.add_argument("--listen", default="127.0.0.1:2121",
                         help="HOST:PORT to serve (default 127.0.0.1:2121; port 0 picks one)")
     parser.add_argument("--passive-ports",
@@ -271,6 +336,20 @@ def parse_options(argv):
         for name, value in vars(options).items():
             if value == defaults[name] and name != "config":
                 setattr(options, name, getattr(given, name))
+    if options.server_config:
+        # Relative paths in it are the server's, taken from the file's folder.
+        shared = read_settings(options.server_config)
+        folder = os.path.dirname(os.path.abspath(options.server_config))
+        defaults = vars(parser.parse_args([]))
+        for name in SHARED_SERVER_SETTINGS:
+            attribute = name.replace("-", "_")
+            if name in shared and getattr(options, attribute) == defaults[attribute]:
+                value = shared[name]
+                if name == "data":
+                    value = os.path.join(folder, value)
+                elif name == "photo-max-size":
+                    value = int(value) if value.isdigit() else -1
+                setattr(options, attribute, value)
     for required in ("data", "server", "user"):
         if not getattr(options, required):
             parser.error("--%s is required" % required.replace("_", "-"))
@@ -298,6 +377,9 @@ def read_password(options):
 
 
 def main(argv):
+    # Taken out of the environment: the intake's server is no service of its own.
+    notify_socket = os.environ.pop("NOTIFY_SOCKET", None)
+    listener = activated_socket()
     options = parse_options(argv)
     password = read_password(options)
     # Uploads and logs are the server user's alone, like its data folder.
@@ -327,7 +409,9 @@ def main(argv):
     PhotoHandler.folder = folder
     PhotoHandler.server_binary = options.server
     PhotoHandler.timeout = options.idle_seconds
-    PhotoHandler.intake_options = ["--data", data,
+    server_config = ([] if not options.server_config else
+                     ["--config", os.path.abspath(options.server_config)])
+    PhotoHandler.intake_options = server_config + ["--data", data,
                                    "--photo-login-window", options.photo_login_window,
                                    "--photo-max-size", str(options.photo_max_size)]
     if options.database:
@@ -341,17 +425,23 @@ def main(argv):
     PhotoDTP.limit = options.photo_max_size
     PassiveDTP.timeout = options.idle_seconds
 
-    host, port = options.listen.rsplit(":", 1)
-    server = ThreadedFTPServer((host.strip("[]"), int(port)), PhotoHandler)
+    if listener is not None:
+        server = ThreadedFTPServer(listener, PhotoHandler)
+        host = listener.getsockname()[0]
+    else:
+        host, port = options.listen.rsplit(":", 1)
+        server = ThreadedFTPServer((host.strip("[]"), int(port)), PhotoHandler)
     server.max_cons = options.connections
     server.max_cons_per_ip = options.connections_per_address
 
     def stop(signum, frame):
+        notify(notify_socket, "STOPPING=1")
         raise SystemExit(0)
 
     signal.signal(signal.SIGTERM, stop)
     print("photo upload serving ftp://%s:%d (incoming %s)" %
           (host, server.address[1], incoming), flush=True)
+    notify(notify_socket, "READY=1\nSTATUS=Serving ftp://%s:%d" % (host, server.address[1]))
     server.serve_forever(handle_exit=True)
 
 

@@ -1,17 +1,17 @@
 #include "club/profile_tabs.h"
 
-#include "club/account_window.h"
 #include "club/profile_window.h"
 #include "club/tab_drawing.h"
+#include "online/club_sequences.h"
 #include "platform/ansi_text.h"
 #include "platform/canvas.h"
-#include "platform/fonts.h"
 #include "platform/modal.h"
 #include "platform/picture_box.h"
 #include "platform/shell.h"
 #include "state/program_state.h"
 #include "ui/media.h"
 #include "ui/notice_window.h"
+#include "ui/palette.h"
 #include "ui/skinned_button.h"
 #include "ui/sounds.h"
 #include "ui/words.h"
@@ -20,12 +20,8 @@
 
 namespace {
 
-const QString ComicSans = QStringLiteral("Comic Sans MS");
-const QColor Yellow(255, 255, 0);
-const QColor Red(255, 0, 0);
-const QColor White(255, 255, 255);
-const QColor OddBand(255, 255, 100);
-const QColor EvenBand(255, 100, 100);
+const QColor& OddBand = Palette::LightYellow;
+const QColor& EvenBand = Palette::LightRed;
 
 constexpr int IconSize = 27;
 constexpr int BandLeft = 260;
@@ -67,12 +63,8 @@ const QImage& RowIcon(const char* name) {
 }
 
 void SetTextFont(Canvas& canvas, int height) {
-    canvas.font.family = ComicSans;
-    canvas.font.height = height;
-    canvas.font.bold = true;
-    canvas.font.italic = false;
-    canvas.font.color = Red;
-    canvas.brush.clear = true;
+    SetTabFont(canvas, height);
+    canvas.font.color = Palette::Red;
 }
 
 void DrawPhotoBox(Canvas& canvas, int x, int y, const QImage& photo) {
@@ -83,25 +75,30 @@ void DrawPhotoBox(Canvas& canvas, int x, int y, const QImage& photo) {
 // A band with the icon of a profile row, its top at y; the text beside it when shown.
 void DrawProfileRow(Canvas& canvas, int top, bool odd, const ProfileField& field,
                     const QString* text) {
-    PaintGradient(odd ? OddBand : EvenBand, White, BandLeft, top, BandRight, top + RowHeight,
-                  canvas);
+    PaintGradient(odd ? OddBand : EvenBand, Palette::White, BandLeft, top, BandRight,
+                  top + RowHeight, canvas);
     canvas.Draw(265, top + 2, RowIcon(field.icon));
     if (text)
-        TextShadow(*text, 300, 300, top + 4, canvas, Red, 'l');
+        TextShadow(*text, 300, 300, top + 4, canvas, Palette::Red, 'l');
 }
 
 } // namespace
 
-void PaintAboutMeTab(TFAcc1& window) {
-    const ClubValues& club = window.Program().Club;
-    const bool loggedIn = club.ClubState > ClubValues::NotLoggedIn;
-    if (auto* button = window.TabSheet(TFAcc1::TabAboutMe)
-                           ->findChild<TZarnSuperButton*>(QStringLiteral("ButtonAva1"))) {
-        button->setEnabled(loggedIn);
-        button->setText(W(WRefresh));
-    }
+AboutMeTab::AboutMeTab(ProgramState& program, ServiceSession& session)
+    : ClubTab(program, session),
+      buttonAva1_(MakeButton(this, {10, 364, 240, 45}, RedCommandSkin, 16)) {
+    buttonAva1_->setObjectName(QStringLiteral("ButtonAva1"));
+    buttonAva1_->setText(W(WRefresh));
+    connect(buttonAva1_, &QPushButton::clicked, this, &AboutMeTab::ButtonAva1Click);
+}
 
-    PictureBox* image = window.ImageN(TFAcc1::TabAboutMe);
+void AboutMeTab::refresh() {
+    const ClubValues& club = program_.Club;
+    const bool loggedIn = club.ClubState > ClubValues::NotLoggedIn;
+    buttonAva1_->setEnabled(loggedIn);
+    buttonAva1_->setText(W(WRefresh));
+
+    PictureBox* image = Image();
     Canvas& canvas = image->GetCanvas();
     PaintTabBackground(canvas);
     DrawPhotoBox(canvas, 30, 50, ProfilePicture(club.OwnPhotoOk, club.OwnPhoto, club.ClubUser.Sex));
@@ -115,18 +112,32 @@ void PaintAboutMeTab(TFAcc1& window) {
     image->update();
 }
 
-void PaintChairmanTab(TFAcc1& window) {
-    const ClubValues& club = window.Program().Club;
+void AboutMeTab::ButtonAva1Click() {
+    PlayClickSound();
+    Modal::Run(new TFAcc2(program_, session_, window()));
+    // The member may be the chairman.
+    ClubSequences(session_, program_.Club).ReadChairman();
+    refresh();
+}
+
+ChairmanTab::ChairmanTab(ProgramState& program, ServiceSession& session)
+    : ClubTab(program, session) {
+    connect(Image(), &PictureBox::MouseMove, this, &ChairmanTab::ImageMouseMove);
+    connect(Image(), &PictureBox::MouseUp, this, &ChairmanTab::ImageMouseUp);
+}
+
+void ChairmanTab::refresh() {
+    const ClubValues& club = program_.Club;
     const TZarnTop10& chairman = club.ClubTop10[0];
     const TInfo14& info = club.ChairmanInfo;
 
-    PictureBox* image = window.ImageN(TFAcc1::TabChairman);
+    PictureBox* image = Image();
     Canvas& canvas = image->GetCanvas();
     PaintTabBackground(canvas);
     SetTextFont(canvas, 24);
     const QString quote = QStringLiteral("\"");
     TextShadow(W(WChairmanLine) + QStringLiteral(" ") + quote + W(WProductName) + quote, 0, 700, 10,
-               canvas, Yellow, 'c');
+               canvas, Palette::Yellow, 'c');
 
     DrawPhotoBox(canvas, 30, 60,
                  ProfilePicture(club.ChairmanPhotoOk, club.ChairmanPhoto, chairman.Sex));
@@ -134,7 +145,8 @@ void PaintChairmanTab(TFAcc1& window) {
     SetTextFont(canvas, 22);
     const std::string* underPhoto[] = {&info.Name1, &info.Name2, &chairman.Nick, &chairman.City};
     for (int line = 0; line < 4; ++line)
-        TextShadow(FromAnsi(*underPhoto[line]), 10, 250, 331 + 20 * line, canvas, Red, 'c');
+        TextShadow(FromAnsi(*underPhoto[line]), 10, 250, 331 + 20 * line, canvas, Palette::Red,
+                   'c');
 
     for (int k = 1; k <= ChairmanRows; ++k) {
         const ProfileField& field = ProfileFields()[size_t(ChairmanFirstField + k - 1)];
@@ -142,14 +154,6 @@ void PaintChairmanTab(TFAcc1& window) {
         DrawProfileRow(canvas, RowHeight * k + 9, k % 2 == 1, field, &text);
     }
     image->update();
-}
-
-void ButtonAva1Click(TFAcc1& window) {
-    PlayClickSound();
-    Modal::Run(new TFAcc2(window.Program(), window.Session(), &window));
-    // The member may be the chairman.
-    window.ReadChairman();
-    window.PaintAboutMeTab();
 }
 
 int ChairmanRowAt(int x, int y) {
@@ -167,40 +171,21 @@ bool ChairmanHandAt(int x, int y) {
            y <= ChairmanTop + RowHeight * ChairmanRows;
 }
 
-void ChairmanRowClick(TFAcc1& window, int x, int y) {
+void ChairmanTab::ImageMouseMove(int x, int y) {
+    Image()->SetCursorShape(ChairmanHandAt(x, y) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void ChairmanTab::ImageMouseUp(Qt::MouseButton, int x, int y) {
     const int k = ChairmanRowAt(x, y);
     if (k == 0)
         return;
     const ProfileField& field = ProfileFields()[size_t(ChairmanFirstField + k - 1)];
     // Another member's text: shown and copied as it is, opened only as a web address.
-    const QString text = FromAnsi(window.Program().Club.ChairmanInfo.*field.field);
+    const QString text = FromAnsi(program_.Club.ChairmanInfo.*field.field);
     if (ChairmanActions[k - 1] == RowAction::Copy) {
         SetClipboardText(text);
         ShowNotice(W(WCopiedToClipboard));
     } else {
         OpenWebAddress(text);
     }
-}
-
-void InstallProfileTabs(TFAcc1& window) {
-    auto* refresh = new TZarnSuperButton(window.TabSheet(TFAcc1::TabAboutMe));
-    refresh->setObjectName(QStringLiteral("ButtonAva1"));
-    ApplySkin(refresh, RedCommandSkin);
-    refresh->setGeometry(10, 364, 240, 45);
-    refresh->setCursor(Qt::PointingHandCursor);
-    refresh->setFont(LayoutFont(ComicSans, 16));
-    refresh->setAutoDefault(false);
-    refresh->setText(W(WRefresh));
-    QObject::connect(refresh, &QPushButton::clicked, &window,
-                     [&window] { ButtonAva1Click(window); });
-
-    PictureBox* chairman = window.ImageN(TFAcc1::TabChairman);
-    QObject::connect(chairman, &PictureBox::MouseMove, &window, [chairman](int x, int y) {
-        chairman->SetCursorShape(ChairmanHandAt(x, y) ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    });
-    QObject::connect(chairman, &PictureBox::MouseUp, &window,
-                     [&window](Qt::MouseButton, int x, int y) { ChairmanRowClick(window, x, y); });
-
-    window.SetTabPainter(TFAcc1::TabAboutMe, [&window] { PaintAboutMeTab(window); });
-    window.SetTabPainter(TFAcc1::TabChairman, [&window] { PaintChairmanTab(window); });
 }

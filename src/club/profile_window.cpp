@@ -1,5 +1,6 @@
 #include "club/profile_window.h"
 
+#include "online/club_sequences.h"
 #include "online/photos.h"
 #include "online/service_session.h"
 #include "platform/ansi_text.h"
@@ -11,6 +12,7 @@
 #include "state/program_state.h"
 #include "ui/media.h"
 #include "ui/notice_window.h"
+#include "ui/palette.h"
 #include "ui/skinned_button.h"
 #include "ui/sounds.h"
 
@@ -25,37 +27,6 @@ constexpr int ClientWidth = 745;
 constexpr int ClientHeight = 450;
 constexpr int IconSize = 32;
 constexpr int RowsPerColumn = 7;
-const QString ComicSans = QStringLiteral("Comic Sans MS");
-
-// The account window's buttons: yellow on dark red, lime under the mouse.
-const ButtonSkin ActionSkin = RedCommandSkin;
-ButtonSkin CloseSkin() {
-    ButtonSkin skin = RedCommandSkin;
-    skin.grayDis = false;
-    return skin;
-}
-
-TZarnSuperButton* MakeButton(QWidget* parent, const QRect& geometry, const ButtonSkin& skin) {
-    auto* button = new TZarnSuperButton(parent);
-    ApplySkin(button, skin);
-    button->setGeometry(geometry);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFont(LayoutFont(ComicSans, 16));
-    button->setAutoDefault(false);
-    return button;
-}
-
-// A profile text as the server may store it: "$" and "~" separate its answers, and a control
-// character (a pasted tab or line break) would make it refuse the whole save.
-std::string WireSafe(const QString& text) {
-    std::string bytes = ToAnsi(text);
-    for (char& c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '$' || c == '~' || byte < 0x20 || byte == 0x7F)
-            c = ' ';
-    }
-    return bytes;
-}
 
 } // namespace
 
@@ -102,7 +73,7 @@ TFAcc2::TFAcc2(ProgramState& program, ServiceSession& session, QWidget* parent)
     image1_->SetCursorShape(Qt::PointingHandCursor);
     connect(image1_, &PictureBox::Clicked, this, &TFAcc2::Image1Click);
 
-    const QFont editFont = LayoutFont(ComicSans, 16, true, true);
+    const QFont editFont = LayoutFont(Palette::ComicSans, 16, true, true);
     for (int row = 0; row < ProfileFieldCount; ++row) {
         const int left = row < RowsPerColumn ? 5 : 255;
         const int top = 5 + 35 * (row % RowsPerColumn);
@@ -122,11 +93,12 @@ TFAcc2::TFAcc2(ProgramState& program, ServiceSession& session, QWidget* parent)
     label1_->setAlignment(Qt::AlignCenter);
     label1_->setWordWrap(true);
     label1_->setTextFormat(Qt::PlainText);
-    label1_->setFont(LayoutFont(ComicSans, 13, true, true));
+    label1_->setFont(LayoutFont(Palette::ComicSans, 13, true, true));
 
-    buttonOkI_ = MakeButton(this, {5, 305, 735, 45}, ActionSkin);
-    buttonOKF_ = MakeButton(this, {5, 350, 735, 45}, ActionSkin);
-    buttonCancel_ = MakeButton(this, {5, 395, 735, 45}, CloseSkin());
+    // As the account window's buttons; "Close" is never grey.
+    buttonOkI_ = MakeButton(this, {5, 305, 735, 45}, RedCommandSkin, 16);
+    buttonOKF_ = MakeButton(this, {5, 350, 735, 45}, RedCommandSkin, 16);
+    buttonCancel_ = MakeButton(this, {5, 395, 735, 45}, RedAlwaysOnSkin, 16);
     connect(buttonOkI_, &QPushButton::clicked, this, &TFAcc2::ButtonOkIClick);
     connect(buttonOKF_, &QPushButton::clicked, this, &TFAcc2::ButtonOKFClick);
     connect(buttonCancel_, &QPushButton::clicked, this, &TFAcc2::ButtonCancelClick);
@@ -212,17 +184,12 @@ void TFAcc2::ButtonOKFClick() {
 
 void TFAcc2::ButtonOkIClick() {
     PlayClickSound();
-    TZarnUser& user = program_.Club.ClubUser;
     TInfo14 info;
     for (int row = 0; row < ProfileFieldCount; ++row)
-        info.*ProfileFields()[size_t(row)].field = WireSafe(edits_[size_t(row)]->text());
-    bool ok = false;
-    if (!session_.ClubSaveInfo(user.Nick, user.Pw, ok, info))
-        return;
-    buttonOkI_->setEnabled(false);
-    // A failed read must not leave the texts as typed: the tab shows what the club holds.
-    user.Info = TInfo14{};
-    session_.ClubReadInfo(user.Nick, user.Info, ok);
+        info.*ProfileFields()[size_t(row)].field = ToAnsi(edits_[size_t(row)]->text());
+    // A refused save says nothing: "Update info" stays on for another try.
+    if (ClubSequences(session_, program_.Club).SaveProfile(info) == ProfileSaveResult::Saved)
+        buttonOkI_->setEnabled(false);
 }
 
 void TFAcc2::ButtonCancelClick() {

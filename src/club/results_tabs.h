@@ -2,28 +2,42 @@
 // The account window's "My results" and "Top 10" tabs: tables painted from the club values in
 // memory, each with a refresh button that reads its data again.
 
-#include <QString>
+#include "club/club_tab.h"
 
-class TFAcc1;
-class TZarnSuperButton;
-class QWidget;
+#include <QString>
 
 // A rating with exactly three decimals after a comma, whatever the system's separator
 // (rounded half to even at the third decimal): 7 gives "7,000", 3.14159 gives "3,142".
 QString FormatRating(double rating);
 
-// Creates ButtonRef2 and ButtonRef3 on tabs 2 and 3 and installs both painters.
-void InstallResultsTabs(TFAcc1& window);
+// The member's record for this game: rating, place, games played and best score.
+class ResultsTab : public ClubTab {
+    Q_OBJECT
+public:
+    ResultsTab(ProgramState& program, ServiceSession& session);
 
-// The small refresh button of the club tabs: a circular-arrow picture at the foot of the face,
-// no caption. Shared with the Zarns tab.
-TZarnSuperButton* MakeRefreshButton(QWidget* page, int x, int y);
+    TZarnSuperButton* ButtonRef2() const { return buttonRef2_; }
 
-// The painters, also run after each refresh.
-void PaintResultsTab(TFAcc1& window);
-void PaintTopTenTab(TFAcc1& window);
+    void refresh() override;
+    // Reads the member's record and place again (only while logged in).
+    void ButtonRef2Click();
 
-// The refresh buttons' handlers: the member's record and place (only while logged in), the
-// club's top ten.
-void ButtonRef2Click(TFAcc1& window);
-void ButtonRef3Click(TFAcc1& window);
+private:
+    TZarnSuperButton* buttonRef2_;
+};
+
+// The club's ten best rated members of this game.
+class TopTenTab : public ClubTab {
+    Q_OBJECT
+public:
+    TopTenTab(ProgramState& program, ServiceSession& session);
+
+    TZarnSuperButton* ButtonRef3() const { return buttonRef3_; }
+
+    void refresh() override;
+    // Reads the club's top ten again.
+    void ButtonRef3Click();
+
+private:
+    TZarnSuperButton* buttonRef3_;
+};

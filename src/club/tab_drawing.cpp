@@ -2,6 +2,7 @@
 
 #include "platform/canvas.h"
 #include "ui/media.h"
+#include "ui/palette.h"
 
 #include <QPainter>
 
@@ -14,8 +15,6 @@ int Channel(int top, int bottom, int i, int n) {
         return top;
     return static_cast<int>(std::nearbyint(top - (top - bottom) * double(i) / double(n - 1)));
 }
-
-const QColor BadgeFrame(255, 0, 0);
 
 } // namespace
 
@@ -53,10 +52,18 @@ void RestoreTabBackground(const QRect& area, Canvas& canvas) {
                          GradientRowColor(TabTopColor, TabBottomColor, y, canvas.Height()));
 }
 
+void SetTabFont(Canvas& canvas, int height) {
+    canvas.font.family = Palette::ComicSans;
+    canvas.font.height = height;
+    canvas.font.bold = true;
+    canvas.font.italic = false;
+    canvas.brush.clear = true;
+}
+
 void DrawPlatformBadges(Canvas& canvas) {
     canvas.Draw(30, 400, LoadPngResource(QStringLiteral("Windows")).ToImage());
     canvas.Draw(622, 400, LoadPngResource(QStringLiteral("Android")).ToImage());
-    canvas.pen.color = BadgeFrame;
+    canvas.pen.color = Palette::Red;
     canvas.pen.width = 2;
     canvas.brush.clear = true;
     canvas.RoundRect(28, 398, 80, 450, 7, 7);

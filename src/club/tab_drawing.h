@@ -1,8 +1,6 @@
 #pragma once
 // Drawing shared by the account window's tabs: the vertical gradient bands every tab is made
-// of, the tabs' common background and the platform badges.
-
-#include "ui/skinned_button.h"
+// of, the tabs' common background, their font and the platform badges.
 
 #include <QColor>
 #include <QRect>
@@ -26,20 +24,12 @@ void PaintGradient(const QColor& topColor, const QColor& bottomColor, int left, 
 inline const QColor TabTopColor{100, 100, 255};
 inline const QColor TabBottomColor{100, 255, 255};
 
-// Yellow caption on dark red, lime under the mouse, never grey: the account window's "Ok" and
-// the tabs' refresh buttons, usable in every state.
-inline const ButtonSkin ClubAlwaysOnSkin{QColor(255, 255, 0),
-                                         TColorSB::DRed,
-                                         QColor(0, 255, 0),
-                                         true,
-                                         true,
-                                         false,
-                                         THeightSB::D45,
-                                         0,
-                                         true};
 void PaintTabBackground(Canvas& canvas);
 // The same background again under part of the picture, as if the tab had been painted anew.
 void RestoreTabBackground(const QRect& area, Canvas& canvas);
+
+// The tabs' texts: the comic face, bold, at the height given, over what is there.
+void SetTabFont(Canvas& canvas, int height);
 
 // The "Windows" and "Android" badges in their red rounded frames at the foot of a tab.
 void DrawPlatformBadges(Canvas& canvas);

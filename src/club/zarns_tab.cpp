@@ -1,12 +1,9 @@
 #include "club/zarns_tab.h"
 
 #include "build_settings.h"
-#include "club/account_window.h"
-#include "club/results_tabs.h"
 #include "club/tab_drawing.h"
 #include "core/account_field_check.h"
 #include "core/cipher.h"
-#include "core/club.h"
 #include "online/service_session.h"
 #include "platform/ansi_text.h"
 #include "platform/canvas.h"
@@ -18,6 +15,7 @@
 #include "state/program_state.h"
 #include "ui/media.h"
 #include "ui/notice_window.h"
+#include "ui/palette.h"
 #include "ui/skinned_button.h"
 #include "ui/sounds.h"
 #include "ui/words.h"
@@ -32,24 +30,9 @@
 
 namespace {
 
-const QColor Yellow(255, 255, 0);
-const QColor Red(255, 0, 0);
-const QColor Maroon(128, 0, 0);
-const QColor LightRed(255, 100, 100);
-const QColor LightYellow(255, 255, 100);
-const QColor White(255, 255, 255);
-const QString ComicSans = QStringLiteral("Comic Sans MS");
-const QString Tahoma = QStringLiteral("Tahoma");
 constexpr int NickLength = 12;
 // The payment page is asked for this amount; the member chooses another on the page.
 const QString PaymentAmount = QStringLiteral("100");
-
-const QString RefreshName = QStringLiteral("ButtonRef4");
-const QString AddMeName = QStringLiteral("ButtonZarnsAddMe");
-const QString SpinName = QStringLiteral("SpinZarnsAddUs");
-const QString EditName = QStringLiteral("EditZarnsAddUs");
-const QString AddUsName = QStringLiteral("ButtonZarnsAddUs");
-const QString GlobeName = QStringLiteral("RxGIFAnD");
 
 // What the nick edit may hold: the characters a nick is made of, in the club's code page.
 class NickCharacters : public QValidator {
@@ -65,21 +48,6 @@ public:
     }
 };
 
-template <typename T> T* Control(TFAcc1& window, const QString& name) {
-    return window.TabSheet(TFAcc1::TabZarns)->findChild<T*>(name);
-}
-
-TZarnSuperButton* MakeCaptionButton(QWidget* page, const QRect& geometry, THeightSB height) {
-    auto* button = new TZarnSuperButton(page);
-    ApplySkin(button, RedCommandSkin); // greys out while disabled
-    button->SetHeightSB(height);
-    button->setGeometry(geometry);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFont(LayoutFont(ComicSans, 13));
-    button->setAutoDefault(false);
-    return button;
-}
-
 void Colour(QWidget* control, const QColor& background, const QColor& text) {
     QPalette palette = control->palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -90,10 +58,8 @@ void Colour(QWidget* control, const QColor& background, const QColor& text) {
     }
     control->setPalette(palette);
     control->setAutoFillBackground(true);
-    control->setFont(LayoutFont(Tahoma, 21, true));
+    control->setFont(LayoutFont(Palette::Tahoma, 21, true));
 }
-
-const QString NoConnect = QStringLiteral("No Connect!");
 
 } // namespace
 
@@ -117,76 +83,119 @@ QString PaymentPageAddress() {
     return address;
 }
 
-void PaintZarnsTab(TFAcc1& window) {
-    ProgramState& program = window.Program();
-    const ClubValues& club = program.Club;
-    const ClubValues& prepared = program.Club;
+ZarnsTab::ZarnsTab(ProgramState& program, ServiceSession& session) : ClubTab(program, session) {
+    rxGIFAnD_ = new GifPlayer(this);
+    rxGIFAnD_->setObjectName(QStringLiteral("RxGIFAnD"));
+    rxGIFAnD_->setGeometry(630, 365, 60, 75);
+
+    buttonRef4_ = AddRefreshButton(200, 40);
+    buttonRef4_->setObjectName(QStringLiteral("ButtonRef4"));
+    connect(buttonRef4_, &QPushButton::clicked, this, &ZarnsTab::ButtonRef4Click);
+
+    // Both grey out while disabled.
+    buttonZarnsAddMe_ = MakeButton(this, {250, 138, 200, 45}, RedCommandSkin, 13);
+    buttonZarnsAddMe_->setObjectName(QStringLiteral("ButtonZarnsAddMe"));
+    connect(buttonZarnsAddMe_, &QPushButton::clicked, this, &ZarnsTab::ButtonZarnsAddMeClick);
+
+    spinZarnsAddUs_ = new QSpinBox(this);
+    spinZarnsAddUs_->setObjectName(QStringLiteral("SpinZarnsAddUs"));
+    spinZarnsAddUs_->setGeometry(500, 95, 180, 35);
+    spinZarnsAddUs_->setMinimum(0);
+    spinZarnsAddUs_->setMaximum(0);
+    Colour(spinZarnsAddUs_, QColor(250, 175, 190), Palette::Maroon);
+    connect(spinZarnsAddUs_, &QSpinBox::valueChanged, this, &ZarnsTab::SpinZarnsAddUsChange);
+
+    editZarnsAddUs_ = new QLineEdit(this);
+    editZarnsAddUs_->setObjectName(QStringLiteral("EditZarnsAddUs"));
+    editZarnsAddUs_->setGeometry(500, 140, 180, 33);
+    editZarnsAddUs_->setMaxLength(NickLength);
+    editZarnsAddUs_->setValidator(new NickCharacters(editZarnsAddUs_));
+    Colour(editZarnsAddUs_, QColor(250, 248, 204), Palette::Red);
+    connect(editZarnsAddUs_, &QLineEdit::textChanged, this, &ZarnsTab::EditZarnsAddUsChange);
+
+    buttonZarnsAddUs_ =
+        MakeButton(this, {500, 187, 180, 30}, WithHeight(RedCommandSkin, THeightSB::D30), 13);
+    buttonZarnsAddUs_->setObjectName(QStringLiteral("ButtonZarnsAddUs"));
+    connect(buttonZarnsAddUs_, &QPushButton::clicked, this, &ZarnsTab::ButtonZarnsAddUsClick);
+}
+
+void ZarnsTab::Shown() {
+    if (!rxGIFAnD_->HasAnimation())
+        rxGIFAnD_->LoadFromResource(QStringLiteral("GGlobusD"));
+    rxGIFAnD_->Start();
+}
+
+void ZarnsTab::refresh() {
+    const ClubValues& club = program_.Club;
     const std::int32_t balance = club.ClubUser.R04;
     const bool in = club.ClubState > ClubValues::NotLoggedIn;
 
-    auto* addMe = Control<TZarnSuperButton>(window, AddMeName);
-    auto* addUs = Control<TZarnSuperButton>(window, AddUsName);
-    auto* spin = Control<QSpinBox>(window, SpinName);
-    auto* edit = Control<QLineEdit>(window, EditName);
-    addMe->setText(W(WAddZarns));
-    addUs->setText(W(WTransferZarns));
-    addMe->setEnabled(in);
-    spin->setEnabled(in && balance >= 1);
-    edit->setEnabled(in && balance >= 1);
-    addUs->setEnabled(in && balance >= 1 && prepared.TransferAmount >= 1 &&
-                      !prepared.TransferNick.empty() &&
-                      prepared.TransferNick != club.ClubUser.Nick);
+    buttonZarnsAddMe_->setText(W(WAddZarns));
+    buttonZarnsAddUs_->setText(W(WTransferZarns));
+    buttonZarnsAddMe_->setEnabled(in);
+    spinZarnsAddUs_->setEnabled(in && balance >= 1);
+    editZarnsAddUs_->setEnabled(in && balance >= 1);
+    buttonZarnsAddUs_->setEnabled(in && balance >= 1 && club.TransferAmount >= 1 &&
+                                  !club.TransferNick.empty() &&
+                                  club.TransferNick != club.ClubUser.Nick);
     {
         // Showing the prepared transfer is no change of it.
-        const QSignalBlocker spinBlocker(spin);
-        const QSignalBlocker editBlocker(edit);
-        spin->setMaximum(std::max(balance, 0));
-        spin->setValue(prepared.TransferAmount);
-        const QString nick = FromAnsi(prepared.TransferNick);
-        if (edit->text() != nick)
-            edit->setText(nick);
+        const QSignalBlocker spinBlocker(spinZarnsAddUs_);
+        const QSignalBlocker editBlocker(editZarnsAddUs_);
+        spinZarnsAddUs_->setMaximum(std::max(balance, 0));
+        spinZarnsAddUs_->setValue(club.TransferAmount);
+        const QString nick = FromAnsi(club.TransferNick);
+        if (editZarnsAddUs_->text() != nick)
+            editZarnsAddUs_->setText(nick);
     }
-    spin->setToolTip(W(WTransferAmount));
-    edit->setToolTip(W(WTransferToNick));
+    spinZarnsAddUs_->setToolTip(W(WTransferAmount));
+    editZarnsAddUs_->setToolTip(W(WTransferToNick));
 
-    PictureBox* image = window.ImageN(TFAcc1::TabZarns);
+    PictureBox* image = Image();
     Canvas& canvas = image->GetCanvas();
     PaintTabBackground(canvas);
     canvas.brush.clear = true;
     canvas.Draw(20, 20, LoadPngResource(QStringLiteral("GZarns128")).ToImage());
     canvas.Draw(287, 5, LoadPngResource(QStringLiteral("GZarnsT128")).ToImage());
 
-    canvas.font.family = ComicSans;
-    canvas.font.bold = true;
-    canvas.font.italic = false;
     const BalanceFont font = BalanceFontFor(balance);
-    canvas.font.height = font.height;
-    TextShadow(QString::number(balance), 287, 415, 35 + font.offset, canvas, Yellow, 'c');
+    SetTabFont(canvas, font.height);
+    TextShadow(QString::number(balance), 287, 415, 35 + font.offset, canvas, Palette::Yellow, 'c');
 
     for (int band = 1; band <= 4; ++band)
-        PaintGradient(band % 2 ? LightYellow : LightRed, White, 485, 45 * band, 695, 45 * band + 45,
-                      canvas);
-    canvas.pen.color = Red;
+        PaintGradient(band % 2 ? Palette::LightYellow : Palette::LightRed, Palette::White, 485,
+                      45 * band, 695, 45 * band + 45, canvas);
+    canvas.pen.color = Palette::Red;
     canvas.font.height = 30;
-    TextShadow(W(WTransfer), 485, 695, 52, canvas, Red, 'c');
+    TextShadow(W(WTransfer), 485, 695, 52, canvas, Palette::Red, 'c');
     image->update();
 }
 
-void ButtonRef4Click(TFAcc1& window) {
+void ZarnsTab::SpinZarnsAddUsChange(int value) {
+    program_.Club.TransferAmount = value;
+    refresh();
+}
+
+void ZarnsTab::EditZarnsAddUsChange(const QString& text) {
+    program_.Club.TransferNick = ToAnsi(text);
+    refresh();
+}
+
+void ZarnsTab::ButtonRef4Click() {
     PlayClickSound();
-    ClubValues& club = window.Program().Club;
+    ClubValues& club = program_.Club;
     if (club.ClubState <= ClubValues::NotLoggedIn)
         return;
     bool ok = false;
-    const std::int32_t balance = window.Session().ClubReadZarns(club.ClubUser.Nick, ok);
+    const std::int32_t balance = session_.ClubReadZarns(club.ClubUser.Nick, ok);
     if (ok)
         club.ClubUser.R04 = balance;
-    window.PaintZarnsTab();
+    refresh();
 }
 
-void ButtonZarnsAddMeClick(TFAcc1& window) {
+void ZarnsTab::ButtonZarnsAddMeClick() {
     PlayClickSound();
-    const ClubValues& club = window.Program().Club;
+    const ClubValues& club = program_.Club;
     if (club.ClubState <= ClubValues::NotLoggedIn)
         return;
     // The comment that matches the payment to the account.
@@ -195,114 +204,46 @@ void ButtonZarnsAddMeClick(TFAcc1& window) {
     const QString address = PaymentPageAddress();
     if (!address.isEmpty())
         OpenWebAddress(address);
-    window.PaintZarnsTab();
+    refresh();
 }
 
-void ButtonZarnsAddUsClick(TFAcc1& window) {
+void ZarnsTab::ButtonZarnsAddUsClick() {
     PlayClickSound();
-    ClubValues& club = window.Program().Club;
-    club.TransferAmount = Control<QSpinBox>(window, SpinName)->value();
-    club.TransferNick = ToAnsi(Control<QLineEdit>(window, EditName)->text());
-    const std::string transferNick = club.TransferNick;
-    std::int32_t& balance = club.ClubUser.R04;
-    const std::int32_t amount = club.TransferAmount;
-    const std::string own = club.ClubUser.Nick;
+    ClubValues& club = program_.Club;
+    club.TransferAmount = spinZarnsAddUs_->value();
+    club.TransferNick = ToAnsi(editZarnsAddUs_->text());
 
-    const auto finish = [&window] { window.PaintZarnsTab(); };
-    if (balance < amount || amount <= 0) {
-        if (balance < amount)
-            ShowNotice(W(WNotEnoughZarns));
-        if (amount <= 0)
-            ShowNotice(W(WEmptyTransfer));
-        return finish();
-    }
-    const QString question = W(WReallyTransfer) + QStringLiteral(" \"") + FromAnsi(transferNick) +
-                             QStringLiteral("\" ") + QString::number(amount) + QStringLiteral(" ") +
-                             W(WZarns) + QStringLiteral("?");
-    if (!Modal::Confirm(question))
-        return finish();
-
-    ServiceSession& session = window.Session();
-    // The balance may have changed elsewhere since it was read.
-    bool ok = false;
-    const std::int32_t fresh = session.ClubReadZarns(own, ok);
-    if (ok)
-        balance = fresh;
-    if (!ok || balance < amount) {
-        if (balance < amount)
-            ShowNotice(W(WNotEnoughZarns));
-        if (!ok)
-            ShowNotice(NoConnect);
-        return finish();
-    }
-
-    // The recipient is credited first; only an answer that refuses it means there is no such
-    // member: after a lost answer the credit may have been booked, and the member must not be
-    // led to repeat it.
-    const auto credit = session.ClubAddZarnsAnswered(transferNick, amount);
-    if (credit == ServiceSession::WriteResult::NoAnswer) {
-        ShowNotice(NoConnect);
-        return finish();
-    }
-    if (credit == ServiceSession::WriteResult::Refused) {
+    const std::string nick = club.TransferNick;
+    const TransferResult result =
+        ClubSequences(session_, club).TransferZarns(nick, club.TransferAmount, *this);
+    switch (result) {
+    case TransferResult::Transferred:
+        ShowNotice(W(WTransferSuccessful));
+        break;
+    case TransferResult::Declined:
+        break;
+    case TransferResult::EmptyTransfer:
+        ShowNotice(W(WEmptyTransfer));
+        break;
+    case TransferResult::NotEnoughZarns:
+        ShowNotice(W(WNotEnoughZarns));
+        break;
+    case TransferResult::EmptyAndNotEnough:
+        ShowNotice(W(WNotEnoughZarns));
+        ShowNotice(W(WEmptyTransfer));
+        break;
+    case TransferResult::NoConnect:
+        ShowNotice(W(WNoConnect) + QLatin1Char('!'));
+        break;
+    case TransferResult::NoSuchMember:
         ShowNotice(W(WNoSuchMember));
-        return finish();
+        break;
     }
-    bool debited = false;
-    session.ClubAddZarns(own, debited, -amount);
-    const std::int32_t after = session.ClubReadZarns(own, ok);
-    if (ok)
-        balance = after;
-    ShowNotice(debited ? W(WTransferSuccessful) : NoConnect);
-    finish();
+    refresh();
 }
 
-void InstallZarnsTab(TFAcc1& window) {
-    QWidget* page = window.TabSheet(TFAcc1::TabZarns);
-    TFAcc1* w = &window;
-
-    auto* globe = new GifPlayer(page);
-    globe->setObjectName(GlobeName);
-    globe->setGeometry(630, 365, 60, 75);
-
-    TZarnSuperButton* refresh = MakeRefreshButton(page, 200, 40);
-    refresh->setObjectName(RefreshName);
-    QObject::connect(refresh, &QPushButton::clicked, w, [w] { ButtonRef4Click(*w); });
-
-    TZarnSuperButton* addMe = MakeCaptionButton(page, QRect(250, 138, 200, 45), THeightSB::D45);
-    addMe->setObjectName(AddMeName);
-    QObject::connect(addMe, &QPushButton::clicked, w, [w] { ButtonZarnsAddMeClick(*w); });
-
-    auto* spin = new QSpinBox(page);
-    spin->setObjectName(SpinName);
-    spin->setGeometry(500, 95, 180, 35);
-    spin->setMinimum(0);
-    spin->setMaximum(0);
-    Colour(spin, QColor(250, 175, 190), Maroon);
-    QObject::connect(spin, &QSpinBox::valueChanged, w, [w](int value) {
-        w->Program().Club.TransferAmount = value;
-        PaintZarnsTab(*w);
-    });
-
-    auto* edit = new QLineEdit(page);
-    edit->setObjectName(EditName);
-    edit->setGeometry(500, 140, 180, 33);
-    edit->setMaxLength(NickLength);
-    edit->setValidator(new NickCharacters(edit));
-    Colour(edit, QColor(250, 248, 204), Red);
-    QObject::connect(edit, &QLineEdit::textChanged, w, [w](const QString& text) {
-        w->Program().Club.TransferNick = ToAnsi(text);
-        PaintZarnsTab(*w);
-    });
-
-    TZarnSuperButton* addUs = MakeCaptionButton(page, QRect(500, 187, 180, 30), THeightSB::D30);
-    addUs->setObjectName(AddUsName);
-    QObject::connect(addUs, &QPushButton::clicked, w, [w] { ButtonZarnsAddUsClick(*w); });
-
-    window.SetTabShowAction(TFAcc1::TabZarns, [globe] {
-        if (!globe->HasAnimation())
-            globe->LoadFromResource(QStringLiteral("GGlobusD"));
-        globe->Start();
-    });
-    window.SetTabPainter(TFAcc1::TabZarns, [w] { PaintZarnsTab(*w); });
+bool ZarnsTab::ConfirmTransfer(const std::string& nick, std::int32_t amount) {
+    return Modal::Confirm(W(WReallyTransfer) + QStringLiteral(" \"") + FromAnsi(nick) +
+                          QStringLiteral("\" ") + QString::number(amount) + QStringLiteral(" ") +
+                          W(WZarns) + QStringLiteral("?"));
 }

@@ -2,17 +2,17 @@
 // The account window's "Zarns" tab: the member's balance, the refill through the payment page
 // and the transfer of Zarns to another club member.
 
+#include "club/club_tab.h"
+#include "online/club_sequences.h"
+
 #include <QString>
 
 #include <cstdint>
 #include <string>
 
-class TFAcc1;
-struct ProgramState;
-
-// Creates the tab's controls (ButtonRef4, ButtonZarnsAddMe, SpinZarnsAddUs, EditZarnsAddUs,
-// ButtonZarnsAddUs, RxGIFAnD) and installs the painter and the show action.
-void InstallZarnsTab(TFAcc1& window);
+class GifPlayer;
+class QLineEdit;
+class QSpinBox;
 
 // The balance's font height and how far it is lowered, by the number of its digits.
 struct BalanceFont {
@@ -25,10 +25,39 @@ BalanceFont BalanceFontFor(std::int32_t balance);
 // https address.
 QString PaymentPageAddress();
 
-// The painter: the picture and the controls' state.
-void PaintZarnsTab(TFAcc1& window);
+class ZarnsTab : public ClubTab, private ClubView {
+    Q_OBJECT
+public:
+    ZarnsTab(ProgramState& program, ServiceSession& session);
 
-// Handlers.
-void ButtonRef4Click(TFAcc1& window);
-void ButtonZarnsAddMeClick(TFAcc1& window);
-void ButtonZarnsAddUsClick(TFAcc1& window);
+    GifPlayer* RxGIFAnD() const { return rxGIFAnD_; }
+    TZarnSuperButton* ButtonRef4() const { return buttonRef4_; }
+    TZarnSuperButton* ButtonZarnsAddMe() const { return buttonZarnsAddMe_; }
+    QSpinBox* SpinZarnsAddUs() const { return spinZarnsAddUs_; }
+    QLineEdit* EditZarnsAddUs() const { return editZarnsAddUs_; }
+    TZarnSuperButton* ButtonZarnsAddUs() const { return buttonZarnsAddUs_; }
+
+    // Starts the globe.
+    void Shown() override;
+    // The picture and the controls' state; the prepared transfer is shown, not changed.
+    void refresh() override;
+
+    // Reads the own balance again (only while logged in).
+    void ButtonRef4Click();
+    // Copies the payment comment and opens the payment page (only while logged in).
+    void ButtonZarnsAddMeClick();
+    // Transfers the prepared amount to the prepared nick, and tells how it went.
+    void ButtonZarnsAddUsClick();
+    void SpinZarnsAddUsChange(int value);
+    void EditZarnsAddUsChange(const QString& text);
+
+private:
+    bool ConfirmTransfer(const std::string& nick, std::int32_t amount) override;
+
+    GifPlayer* rxGIFAnD_;
+    TZarnSuperButton* buttonRef4_;
+    TZarnSuperButton* buttonZarnsAddMe_;
+    QSpinBox* spinZarnsAddUs_;
+    QLineEdit* editZarnsAddUs_;
+    TZarnSuperButton* buttonZarnsAddUs_;
+};

@@ -1,7 +1,7 @@
 #include "game/main_window.h"
 
 #include "club/account_window.h"
-#include "club/account_windows.h"
+#include "club/world_top_ten_entry.h"
 #include "core/statistics.h"
 #include "game/board_controller.h"
 #include "game/game_course.h"
@@ -18,7 +18,6 @@
 #include "ui/settings_file.h"
 #include "ui/sounds.h"
 #include "ui/words.h"
-#include "ui/world_top_ten_entry.h"
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -214,7 +213,7 @@ public:
         ShowNotice(text, secondLine);
     }
     void Tell(const QString& text) override { Modal::MessageBox(text); }
-    void ShowAccountWindow() override { Modal::Run(NewAccountWindow(f_.program_, session_, &f_)); }
+    void ShowAccountWindow() override { Modal::Run(new TFAcc1(f_.program_, session_, &f_)); }
     QString EnterName(std::int32_t score, bool newBest) override {
         TFormName* window = f_.nameWindow_;
         if (!window)

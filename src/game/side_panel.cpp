@@ -2,7 +2,8 @@
 
 #include "build_settings.h"
 #include "club/account_window.h"
-#include "club/account_windows.h"
+#include "club/stat_window.h"
+#include "club/world_top_ten_view.h"
 #include "core/cipher.h"
 #include "core/random.h"
 #include "core/rules.h"
@@ -18,9 +19,7 @@
 #include "ui/media.h"
 #include "ui/notice_window.h"
 #include "ui/sounds.h"
-#include "ui/stat_window.h"
 #include "ui/words.h"
-#include "ui/world_top_ten_view.h"
 
 namespace {
 
@@ -198,7 +197,7 @@ void SidePanel::ImageHpClick() {
 void SidePanel::ImAcClick() {
     Click();
     program_.OpenedAtNewGame = false;
-    Modal::Run(NewAccountWindow(program_, session_, DialogBase::MainWindow()));
+    Modal::Run(new TFAcc1(program_, session_, DialogBase::MainWindow()));
     ShowAccountLamp(program_.Club.ClubState);
 }
 

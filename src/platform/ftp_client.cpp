@@ -1,10 +1,10 @@
 #include "platform/ftp_client.h"
 
+#include "platform/curl_library.h"
+
 #include <QFile>
 #include <QStringList>
 #include <QUrl>
-
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <cstring>
@@ -55,8 +55,12 @@ FtpResult Store(const QString& host, const QString& user, const QString& passwor
         hostPort += QStringLiteral(":21");
     const QByteArray url = (QStringLiteral("ftp://") + hostPort + EncodedPath(remotePath)).toUtf8();
 
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
+    const CurlFunctions* api = Curl();
+    if (!api) {
+        result.error = QStringLiteral("the FTP library could not be loaded");
+        return result;
+    }
+    std::unique_ptr<CURL, void (*)(CURL*)> curl(api->EasyInit(), api->EasyCleanup);
     if (!curl) {
         result.error = QStringLiteral("no FTP client");
         return result;
@@ -65,25 +69,25 @@ FtpResult Store(const QString& host, const QString& user, const QString& passwor
     const QByteArray passwordBytes = password.toUtf8();
     char errorText[CURL_ERROR_SIZE] = {};
     CURL* c = curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp,ftps");
-    curl_easy_setopt(c, CURLOPT_USERNAME, userBytes.constData());
-    curl_easy_setopt(c, CURLOPT_PASSWORD, passwordBytes.constData());
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_READFUNCTION, read);
-    curl_easy_setopt(c, CURLOPT_READDATA, data);
-    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
-    curl_easy_setopt(c, CURLOPT_FTP_CREATE_MISSING_DIRS, 0L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, 3000L);
+    api->EasySetOpt(c, CURLOPT_URL, url.constData());
+    api->EasySetOpt(c, CURLOPT_PROTOCOLS_STR, "ftp,ftps");
+    api->EasySetOpt(c, CURLOPT_USERNAME, userBytes.constData());
+    api->EasySetOpt(c, CURLOPT_PASSWORD, passwordBytes.constData());
+    api->EasySetOpt(c, CURLOPT_UPLOAD, 1L);
+    api->EasySetOpt(c, CURLOPT_READFUNCTION, read);
+    api->EasySetOpt(c, CURLOPT_READDATA, data);
+    api->EasySetOpt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
+    api->EasySetOpt(c, CURLOPT_FTP_CREATE_MISSING_DIRS, 0L);
+    api->EasySetOpt(c, CURLOPT_CONNECTTIMEOUT_MS, 3000L);
     // A peer that stops answering fails after this wait, not only at the end of the total.
-    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(FtpReplyTimeoutMs / 1000));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(totalTimeoutMs));
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+    api->EasySetOpt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(FtpReplyTimeoutMs / 1000));
+    api->EasySetOpt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(totalTimeoutMs));
+    api->EasySetOpt(c, CURLOPT_NOSIGNAL, 1L);
+    api->EasySetOpt(c, CURLOPT_ERRORBUFFER, errorText);
     // Passive mode is libcurl's default for FTP (no CURLOPT_FTPPORT).
-    CURLcode rc = curl_easy_perform(c);
+    CURLcode rc = api->EasyPerform(c);
     if (rc != CURLE_OK) {
-        result.error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(rc));
+        result.error = QString::fromUtf8(errorText[0] ? errorText : api->EasyStrError(rc));
         return result;
     }
     result.ok = true;

@@ -1,5 +1,6 @@
 #pragma once
 // FTP upload of one file or of bytes in memory (passive mode), as the photo store expects it.
+// Over libcurl, which is loaded when first needed (curl_library.h).
 
 #include <QByteArray>
 #include <QString>

@@ -1,10 +1,9 @@
 #include "platform/http_client.h"
 
+#include "platform/curl_library.h"
 #include "platform/files.h"
 
 #include <QUrl>
-
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,14 +13,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using Ms = std::chrono::milliseconds;
-
-void GlobalInitOnce() {
-    static const bool done = [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        return true;
-    }();
-    (void)done;
-}
 
 // State of one transfer as the callbacks see it. Any byte received restarts the read wait.
 struct Transfer {
@@ -74,26 +65,44 @@ int MsUntil(Clock::time_point moment, Clock::time_point now) {
 
 } // namespace
 
+// Made at the first request, so a client that never sends one never loads the library.
 struct HttpClient::Handle {
+    bool tried = false;
+    const CurlFunctions* curlApi = nullptr;
     CURL* curl = nullptr;
     CURLM* multi = nullptr;
+
+    // The library's functions, or null with error set when this client cannot send.
+    const CurlFunctions* Ready(QString& error) {
+        if (!tried) {
+            tried = true;
+            curlApi = Curl();
+            if (curlApi) {
+                curl = curlApi->EasyInit();
+                multi = curlApi->MultiInit();
+                // An empty cookie file switches the cookie engine on, in memory only.
+                if (curl)
+                    curlApi->EasySetOpt(curl, CURLOPT_COOKIEFILE, "");
+            }
+        }
+        if (!curlApi)
+            error = QStringLiteral("The HTTP library could not be loaded");
+        else if (!curl || !multi)
+            error = QStringLiteral("HTTP client could not be created");
+        else
+            return curlApi;
+        return nullptr;
+    }
+
     ~Handle() {
         if (multi)
-            curl_multi_cleanup(multi);
+            curlApi->MultiCleanup(multi);
         if (curl)
-            curl_easy_cleanup(curl);
+            curlApi->EasyCleanup(curl);
     }
 };
 
-HttpClient::HttpClient() : handle_(std::make_unique<Handle>()) {
-    GlobalInitOnce();
-    handle_->curl = curl_easy_init();
-    handle_->multi = curl_multi_init();
-    if (handle_->curl) {
-        // An empty cookie file switches the cookie engine on, in memory only.
-        curl_easy_setopt(handle_->curl, CURLOPT_COOKIEFILE, "");
-    }
-}
+HttpClient::HttpClient() : handle_(std::make_unique<Handle>()) {}
 
 HttpClient::~HttpClient() = default;
 
@@ -149,12 +158,11 @@ HttpResult HttpClient::PerformOnce(const QString& url, const QByteArray* body,
                                    std::chrono::steady_clock::time_point deadline, int totalMs,
                                    QByteArray& redirectUrl) {
     HttpResult result;
+    const CurlFunctions* api = handle_->Ready(result.error);
+    if (!api)
+        return result;
     CURL* curl = handle_->curl;
     CURLM* multi = handle_->multi;
-    if (!curl || !multi) {
-        result.error = QStringLiteral("HTTP client could not be created");
-        return result;
-    }
     curl_slist* headers = nullptr;
     bool attached = false;
     char errorText[CURL_ERROR_SIZE] = {};
@@ -162,14 +170,14 @@ HttpResult HttpClient::PerformOnce(const QString& url, const QByteArray* body,
     // Runs however the request ends: nothing of it may leak into the next one.
     auto cleanUp = [&] {
         if (attached)
-            curl_multi_remove_handle(multi, curl);
+            api->MultiRemoveHandle(multi, curl);
         attached = false;
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, nullptr);
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
-        curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
-        curl_slist_free_all(headers);
+        api->EasySetOpt(curl, CURLOPT_HTTPHEADER, nullptr);
+        api->EasySetOpt(curl, CURLOPT_POSTFIELDS, nullptr);
+        api->EasySetOpt(curl, CURLOPT_ERRORBUFFER, nullptr);
+        api->EasySetOpt(curl, CURLOPT_WRITEDATA, nullptr);
+        api->EasySetOpt(curl, CURLOPT_HEADERDATA, nullptr);
+        api->SlistFreeAll(headers);
         headers = nullptr;
     };
     try {
@@ -182,8 +190,8 @@ HttpResult HttpClient::PerformOnce(const QString& url, const QByteArray* body,
         const int readTimeoutMs = readTimeoutMs_;
         const qsizetype limit = answerLimit_;
 
-        auto addHeader = [&headers](const QByteArray& line) {
-            if (curl_slist* grown = curl_slist_append(headers, line.constData()))
+        auto addHeader = [&headers, api](const QByteArray& line) {
+            if (curl_slist* grown = api->SlistAppend(headers, line.constData()))
                 headers = grown;
         };
         // Without a value curl would send its own default or nothing; "Name:" removes it.
@@ -198,43 +206,43 @@ HttpResult HttpClient::PerformOnce(const QString& url, const QByteArray* body,
         transfer.maxBody = limit;
         transfer.lastActivity = start;
 
-        curl_easy_setopt(curl, CURLOPT_URL, address.constData());
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
-        curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
-        curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+        api->EasySetOpt(curl, CURLOPT_URL, address.constData());
+        api->EasySetOpt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        api->EasySetOpt(curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
+        api->EasySetOpt(curl, CURLOPT_FRESH_CONNECT, 1L);
+        api->EasySetOpt(curl, CURLOPT_FORBID_REUSE, 1L);
         // Redirects are followed above, one checked step at a time, never by curl itself.
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(ConnectTimeoutMs));
+        api->EasySetOpt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+        api->EasySetOpt(curl, CURLOPT_NOSIGNAL, 1L);
+        api->EasySetOpt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        api->EasySetOpt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        api->EasySetOpt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(ConnectTimeoutMs));
         // The loop below keeps the total limit; curl's own is the backstop for a step that
         // blocks, such as a name look-up without a resolver thread.
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS,
-                         long(std::max(1, MsUntil(deadline, Clock::now()))));
+        api->EasySetOpt(curl, CURLOPT_TIMEOUT_MS,
+                        long(std::max(1, MsUntil(deadline, Clock::now()))));
         // Refuses an announced oversized answer before its body comes.
-        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(transfer.maxBody));
-        curl_easy_setopt(curl, CURLOPT_USERAGENT,
-                         userAgent.isEmpty() ? nullptr : userAgent.constData());
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, ReceiveHeader);
-        curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+        api->EasySetOpt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(transfer.maxBody));
+        api->EasySetOpt(curl, CURLOPT_USERAGENT,
+                        userAgent.isEmpty() ? nullptr : userAgent.constData());
+        api->EasySetOpt(curl, CURLOPT_HTTPHEADER, headers);
+        api->EasySetOpt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
+        api->EasySetOpt(curl, CURLOPT_WRITEDATA, &transfer);
+        api->EasySetOpt(curl, CURLOPT_HEADERFUNCTION, ReceiveHeader);
+        api->EasySetOpt(curl, CURLOPT_HEADERDATA, &transfer);
+        api->EasySetOpt(curl, CURLOPT_ERRORBUFFER, errorText);
         if (body) {
-            curl_easy_setopt(curl, CURLOPT_POST, 1L);
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body->size()));
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body->constData());
+            api->EasySetOpt(curl, CURLOPT_POST, 1L);
+            api->EasySetOpt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body->size()));
+            api->EasySetOpt(curl, CURLOPT_POSTFIELDS, body->constData());
         } else {
-            curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+            api->EasySetOpt(curl, CURLOPT_HTTPGET, 1L);
         }
 
-        const CURLMcode added = curl_multi_add_handle(multi, curl);
+        const CURLMcode added = api->MultiAddHandle(multi, curl);
         if (added != CURLM_OK) {
             cleanUp();
-            result.error = QString::fromUtf8(curl_multi_strerror(added));
+            result.error = QString::fromUtf8(api->MultiStrError(added));
             return result;
         }
         attached = true;
@@ -250,13 +258,13 @@ HttpResult HttpClient::PerformOnce(const QString& url, const QByteArray* body,
         auto lastHook = start;
         for (;;) {
             int running = 0;
-            const CURLMcode performed = curl_multi_perform(multi, &running);
+            const CURLMcode performed = api->MultiPerform(multi, &running);
             if (performed != CURLM_OK) {
-                multiError = QString::fromUtf8(curl_multi_strerror(performed));
+                multiError = QString::fromUtf8(api->MultiStrError(performed));
                 break;
             }
             int queued = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+            while (CURLMsg* message = api->MultiInfoRead(multi, &queued)) {
                 if (message->msg == CURLMSG_DONE && message->easy_handle == curl) {
                     code = message->data.result;
                     finished = true;
@@ -271,7 +279,7 @@ HttpResult HttpClient::PerformOnce(const QString& url, const QByteArray* body,
 
             auto now = Clock::now();
             curl_off_t uploadedNow = 0;
-            if (curl_easy_getinfo(curl, CURLINFO_SIZE_UPLOAD_T, &uploadedNow) == CURLE_OK &&
+            if (api->EasyGetInfo(curl, CURLINFO_SIZE_UPLOAD_T, &uploadedNow) == CURLE_OK &&
                 uploadedNow != uploaded) {
                 uploaded = uploadedNow;
                 transfer.lastActivity = now;
@@ -298,13 +306,13 @@ HttpResult HttpClient::PerformOnce(const QString& url, const QByteArray* body,
             if (readTimeoutMs > 0)
                 waitMs = std::min(waitMs, MsUntil(readDeadline, now));
             long curlWaitMs = -1;
-            if (curl_multi_timeout(multi, &curlWaitMs) == CURLM_OK && curlWaitMs >= 0)
+            if (api->MultiTimeout(multi, &curlWaitMs) == CURLM_OK && curlWaitMs >= 0)
                 waitMs = std::min(waitMs, int(curlWaitMs));
-            curl_multi_poll(multi, nullptr, 0, waitMs, nullptr);
+            api->MultiPoll(multi, nullptr, 0, waitMs, nullptr);
         }
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
+        api->EasyGetInfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
         char* location = nullptr;
-        if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
+        if (api->EasyGetInfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
             redirectUrl = location;
         const bool pastDeadline = Clock::now() >= deadline;
         cleanUp();
@@ -329,7 +337,7 @@ HttpResult HttpClient::PerformOnce(const QString& url, const QByteArray* body,
             else if (errorText[0])
                 result.error = QString::fromUtf8(errorText);
             else
-                result.error = QString::fromUtf8(curl_easy_strerror(code));
+                result.error = QString::fromUtf8(api->EasyStrError(code));
             result.ok = false;
             return result;
         }

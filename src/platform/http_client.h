@@ -1,7 +1,7 @@
 #pragma once
-// HTTP client over libcurl. Every request is HTTP/1.0 on a new connection; cookies set by a
-// server live as long as the client object. Nothing here throws and nothing is retried: every
-// failure comes back in the result.
+// HTTP client over libcurl, which the first request loads (curl_library.h). Every request is
+// HTTP/1.0 on a new connection; cookies set by a server live as long as the client object.
+// Nothing here throws and nothing is retried: every failure comes back in the result.
 
 #include <QByteArray>
 #include <QString>

@@ -12,6 +12,7 @@
 #include "platform/picture_box.h"
 #include "platform/shell.h"
 #include "ui/media.h"
+#include "ui/palette.h"
 #include "ui/skinned_button.h"
 #include "ui/sounds.h"
 #include "ui/words.h"
@@ -66,10 +67,10 @@ TFormAbout::TFormAbout(QWidget* parent) : DialogBase(parent, 436, 395) {
     image3_ = new PictureBox(this);
     image3_->setGeometry(60, 323, 64, 64);
 
-    label01_ = MakeLabel(this, {5, 60, 170, 20}, QColor(0, 0, 255));
-    label02_ = MakeLabel(this, {5, 75, 170, 20}, QColor(255, 0, 0));
-    label06_ = MakeLabel(this, {180, 130, 255, 15}, QColor(0, 0, 128));
-    label07_ = MakeLabel(this, {181, 145, 255, 50}, QColor(0, 0, 255));
+    label01_ = MakeLabel(this, {5, 60, 170, 20}, Palette::Blue);
+    label02_ = MakeLabel(this, {5, 75, 170, 20}, Palette::Red);
+    label06_ = MakeLabel(this, {180, 130, 255, 15}, Palette::Navy);
+    label07_ = MakeLabel(this, {181, 145, 255, 50}, Palette::Blue);
     label07_->setWordWrap(true);
 
     panel1_ = new QFrame(this);
@@ -78,12 +79,12 @@ TFormAbout::TFormAbout(QWidget* parent) : DialogBase(parent, 436, 395) {
     panel1_->setLineWidth(2);
     panel1_->setAutoFillBackground(true);
 
-    label08_ = MakeLabel(panel1_, {5, 35, 241, 20}, QColor(0, 0, 128));
-    auto* site = MakeLink(panel1_, {5, 50, 241, 15}, QColor(0, 0, 255));
+    label08_ = MakeLabel(panel1_, {5, 35, 241, 20}, Palette::Navy);
+    auto* site = MakeLink(panel1_, {5, 50, 241, 15}, Palette::Blue);
     site->onClick = [this] { LabelSiteClick(); };
     labelSite_ = site;
-    label09_ = MakeLabel(panel1_, {100, 81, 111, 20}, QColor(128, 0, 0));
-    auto* mail = MakeLink(panel1_, {100, 96, 111, 15}, QColor(255, 0, 0));
+    label09_ = MakeLabel(panel1_, {100, 81, 111, 20}, Palette::Maroon);
+    auto* mail = MakeLink(panel1_, {100, 96, 111, 15}, Palette::Red);
     mail->onClick = [this] { LabelMailClick(); };
     labelMail_ = mail;
     labelMail_->setText(Decipher(kMailAddressEnc));
@@ -103,7 +104,7 @@ TFormAbout::TFormAbout(QWidget* parent) : DialogBase(parent, 436, 395) {
 }
 
 void TFormAbout::FormShow() {
-    QFont labelFont = LayoutFont(QStringLiteral("Comic Sans MS"), 16, true);
+    QFont labelFont = LayoutFont(Palette::ComicSans, 16, true);
     for (QLabel* label :
          {label01_, label02_, label06_, label07_, label08_, label09_, labelSite_, labelMail_})
         label->setFont(labelFont);
@@ -111,7 +112,7 @@ void TFormAbout::FormShow() {
     linkFont.setUnderline(true);
     labelSite_->setFont(linkFont);
     labelMail_->setFont(linkFont);
-    button1_->setFont(LayoutFont(QStringLiteral("Comic Sans MS"), 24));
+    button1_->setFont(LayoutFont(Palette::ComicSans, 24));
     QPalette panelPalette = panel1_->palette();
     panelPalette.setColor(QPalette::Window, QColor(210, 240, 240));
     panel1_->setPalette(panelPalette);
@@ -154,10 +155,6 @@ void TFormAbout::LabelMailClick() {
         QStringLiteral("&body=%0d");
     if (!OpenWebAddress(address, true))
         Modal::MessageBox(QStringLiteral("Auto method failed."));
-}
-
-void TFormAbout::Button1Click() {
-    OkClick();
 }
 
 void TFormAbout::FormClose() {

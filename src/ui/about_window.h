@@ -14,26 +14,14 @@ class TFormAbout : public DialogBase {
 public:
     explicit TFormAbout(QWidget* parent = nullptr);
 
-    PictureBox* Image1() const { return image1_; }
-    PictureBox* ImageCap() const { return imageCap_; }
-    PictureBox* Image2() const { return image2_; }
-    PictureBox* Image3() const { return image3_; }
     QLabel* Label01() const { return label01_; }
     QLabel* Label02() const { return label02_; }
-    QLabel* Label06() const { return label06_; }
-    QLabel* Label07() const { return label07_; }
-    QLabel* Label08() const { return label08_; }
-    QLabel* Label09() const { return label09_; }
     QLabel* LabelSite() const { return labelSite_; }
     QLabel* LabelMail() const { return labelMail_; }
-    QFrame* Panel1() const { return panel1_; }
     GifPlayer* RxGIFAn1() const { return rxGIFAn1_; }
-    GifPlayer* RxGIFAn2() const { return rxGIFAn2_; }
-    TZarnSuperButton* Button1() const { return button1_; }
 
     void FormShow() override;
     void FormClose() override;
-    void Button1Click();
     void LabelSiteClick();
     void LabelMailClick();
 

@@ -1,5 +1,6 @@
 #include "ui/dialog_base.h"
 
+#include "state/program_state.h"
 #include "ui/media.h"
 #include "ui/skinned_button.h"
 #include "ui/sounds.h"
@@ -10,8 +11,12 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
+
+// How often a close that waits for an answer looks again.
+constexpr int CloseRetryMs = 10;
 
 QPointer<QWidget>& HeldMainWindow() {
     static QPointer<QWidget> window;
@@ -69,6 +74,10 @@ void DialogBase::CentreOnMainWindow() {
     move(owner.center() - QPoint(own.width() / 2, own.height() / 2));
 }
 
+void DialogBase::CloseAfterRequests(const ProgramState& program) {
+    requestsOf_ = &program;
+}
+
 void DialogBase::showEvent(QShowEvent* event) {
     FormShow();
     QDialog::showEvent(event);
@@ -88,6 +97,11 @@ void DialogBase::paintEvent(QPaintEvent* event) {
 }
 
 void DialogBase::closeEvent(QCloseEvent* event) {
+    if (requestsOf_ && requestsOf_->RequestUnderWay) {
+        event->ignore();
+        QTimer::singleShot(CloseRetryMs, this, [this] { close(); });
+        return;
+    }
     FormClose();
     QDialog::closeEvent(event);
 }

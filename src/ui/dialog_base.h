@@ -1,10 +1,12 @@
 #pragma once
 // What every modal window of the program shares: fixed client size, window flags, centring on
-// the main window, the dialog background, a skinned "Ok", Escape, and the show/close hooks.
+// the main window, the dialog background, a skinned "Ok", Escape, the show/close hooks, and a
+// close that waits while a request is under way.
 
 #include <QDialog>
 
 class TZarnSuperButton;
+struct ProgramState;
 
 class DialogBase : public QDialog {
     Q_OBJECT
@@ -41,6 +43,9 @@ protected:
     TZarnSuperButton* AddOkButton(const QRect& geometry);
     // Centres the window on the main window (or the desktop, as its style says).
     void CentreOnMainWindow();
+    // A close asked for while one of the program's requests waits for its answer is carried
+    // out once the answer is in: the handler waiting for it still needs the window.
+    void CloseAfterRequests(const ProgramState& program);
 
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -49,4 +54,5 @@ protected:
 
 private:
     Style style_;
+    const ProgramState* requestsOf_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "platform/picture_box.h"
 #include "platform/shell.h"
 #include "ui/media.h"
+#include "ui/palette.h"
 #include "ui/sounds.h"
 
 #include <QLabel>
@@ -44,7 +45,7 @@ TFormLink::TFormLink(const QString& text1, const QString& text2, const QString& 
     link3->setTextFormat(Qt::PlainText);
     link3->setCursor(Qt::PointingHandCursor);
     QPalette palette = link3->palette();
-    palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    palette.setColor(QPalette::WindowText, Palette::Blue);
     link3->setPalette(palette);
     QFont font = link3->font();
     font.setUnderline(true);

@@ -4,8 +4,9 @@
 #include "platform/picture_box.h"
 #include "platform/resources.h"
 #include "state/program_state.h"
-#include "ui/language.h"
+#include "ui/language_switch.h"
 #include "ui/media.h"
+#include "ui/palette.h"
 #include "ui/skinned_button.h"
 #include "ui/sounds.h"
 #include "ui/words.h"
@@ -19,10 +20,8 @@
 
 namespace {
 
-const QColor Navy(0, 0, 128);
-
 QFont ComicSans(int height, bool bold = false) {
-    return LayoutFont(QStringLiteral("Comic Sans MS"), height, bold);
+    return LayoutFont(Palette::ComicSans, height, bold);
 }
 
 } // namespace
@@ -37,8 +36,8 @@ TFormOpt::TFormOpt(ProgramState& program, QWidget* mainWindow)
     RadioGroup1 = new QGroupBox(this);
     RadioGroup1->setGeometry(140, 5, 155, 110);
     QPalette navy = RadioGroup1->palette();
-    navy.setColor(QPalette::WindowText, Navy);
-    navy.setColor(QPalette::ButtonText, Navy);
+    navy.setColor(QPalette::WindowText, Palette::Navy);
+    navy.setColor(QPalette::ButtonText, Palette::Navy);
     RadioGroup1->setPalette(navy);
     RadioGroup1->setTitle(W(WLanguage));
     items_ = new QButtonGroup(this);
@@ -96,10 +95,6 @@ void TFormOpt::RadioGroup1Click() {
     if (program_.IntroShown)
         PlayClickSound();
     SwitchLanguage(static_cast<std::uint8_t>(std::max(ItemIndex(), 0)));
-}
-
-void TFormOpt::Button1Click() {
-    OkClick();
 }
 
 void TFormOpt::changeEvent(QEvent* event) {

@@ -29,7 +29,6 @@ public:
 
     void FormShow() override;
     void RadioGroup1Click();
-    void Button1Click();
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -3,7 +3,7 @@
 #include "core/countries.h"
 #include "platform/ansi_text.h"
 #include "platform/files.h"
-#include "state/language.h"
+#include "state/language_index.h"
 
 #include <QFile>
 

@@ -1,5 +1,6 @@
 #include "ui/skinned_button.h"
 
+#include "platform/fonts.h"
 #include "platform/resources.h"
 #include "ui/button_row_colors.h"
 
@@ -387,4 +388,15 @@ void ApplySkin(TZarnSuperButton* button, const ButtonSkin& skin) {
     button->SetHeightSB(skin.heightSB);
     button->SetKLightSB(skin.kLightSB);
     button->SetKontur(skin.kontur);
+}
+
+TZarnSuperButton* MakeButton(QWidget* parent, const QRect& geometry, const ButtonSkin& skin,
+                             int fontHeight) {
+    auto* button = new TZarnSuperButton(parent);
+    ApplySkin(button, skin);
+    button->setGeometry(geometry);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFont(LayoutFont(ComicFamily, fontHeight));
+    button->setAutoDefault(false);
+    return button;
 }

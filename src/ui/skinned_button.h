@@ -149,7 +149,18 @@ inline const ButtonSkin NavyOkSkin{QColor(0, 255, 255),
                                    THeightSB::D45,
                                    0,
                                    true};
-// Yellow caption on red, lime under the mouse: the main window's commands.
+// The same, grey while disabled: the statistics and World Top Ten entry windows' commands.
+inline const ButtonSkin NavyCommandSkin{QColor(0, 255, 255),
+                                        TColorSB::DNavy,
+                                        QColor(255, 255, 0),
+                                        true,
+                                        true,
+                                        true,
+                                        THeightSB::D45,
+                                        0,
+                                        true};
+// Yellow caption on red, lime under the mouse, grey while disabled: the main window's and the
+// club windows' commands.
 inline const ButtonSkin RedCommandSkin{QColor(255, 255, 0),
                                        TColorSB::DRed,
                                        QColor(0, 255, 0),
@@ -159,5 +170,27 @@ inline const ButtonSkin RedCommandSkin{QColor(255, 255, 0),
                                        THeightSB::D45,
                                        0,
                                        true};
+// The same, never grey: the club windows' buttons that work in every state ("Ok", "Close",
+// the refresh buttons).
+inline const ButtonSkin RedAlwaysOnSkin{QColor(255, 255, 0),
+                                        TColorSB::DRed,
+                                        QColor(0, 255, 0),
+                                        true,
+                                        true,
+                                        false,
+                                        THeightSB::D45,
+                                        0,
+                                        true};
+
+// The skin in another height family.
+inline ButtonSkin WithHeight(ButtonSkin skin, THeightSB height) {
+    skin.heightSB = height;
+    return skin;
+}
 
 void ApplySkin(TZarnSuperButton* button, const ButtonSkin& skin);
+
+// A command button of the club windows as their layouts place it: skin, geometry, a hand
+// pointer and the comic face at fontHeight. Enter in an edit does not press it by itself.
+TZarnSuperButton* MakeButton(QWidget* parent, const QRect& geometry, const ButtonSkin& skin,
+                             int fontHeight);

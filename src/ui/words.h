@@ -2,7 +2,7 @@
 // The word table: every text that changes with the language, English and Russian. Code names
 // the entry it needs; the entries are never looked up by number.
 
-#include "state/language.h"
+#include "state/language_index.h"
 
 #include <QString>
 
@@ -131,6 +131,8 @@ inline constexpr Word WILikeThisGame{u"I like this game!", u"Мне нравит
 // Connection and rating prompts
 inline constexpr Word WCouldNotConnect{u"Could not connect to server!",
                                        u"Не удалось установить связь с сервером!"};
+// In place of what a service could not be asked for; the same in both languages.
+inline constexpr Word WNoConnect{u"No Connect", u"No Connect"};
 inline constexpr Word WRepeat{u"Repeat?", u"Повторить?"};
 inline constexpr Word WGameOnRating{u"There is a game on the rating!", u"Идет игра на рейтинг!"};
 inline constexpr Word WReallyStartNewGame{u"Do you really want to start a new game?",

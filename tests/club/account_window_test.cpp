@@ -5,6 +5,8 @@
 #include "club/account_window.h"
 
 #include "build_settings.h"
+#include "club/account_tab.h"
+#include "club/zarns_tab.h"
 #include "core/cipher.h"
 #include "online/service_session.h"
 #include "online/user_file.h"
@@ -15,10 +17,10 @@
 #include "platform/picture_box.h"
 #include "platform/resources.h"
 #include "platform/test_http_server.h"
-#include "state/language.h"
+#include "state/language_index.h"
 #include "state/program_state.h"
 #include "ui/country_lists.h"
-#include "ui/language.h"
+#include "ui/language_switch.h"
 #include "ui/notice_window.h"
 #include "ui/skinned_button.h"
 
@@ -45,25 +47,6 @@
 #include <mutex>
 
 namespace {
-
-// What a club request asks for, told by its marker field.
-std::string KindOf(const std::string& body) {
-    if (body == "vextakon=0")
-        return "top10";
-    if (body == "label1=0")
-        return "count";
-    if (body.rfind("vextarating=", 0) == 0)
-        return "place";
-    if (body.find("&label0=0") != std::string::npos)
-        return "login";
-    if (body.find("&vextabest=0") != std::string::npos)
-        return "record";
-    if (body.find("&labelinforead=0") != std::string::npos)
-        return "info " + body.substr(5, body.find('&') - 5);
-    if (body.find("&dater=") != std::string::npos)
-        return "create";
-    return "other";
-}
 
 using Kinds = std::vector<std::string>;
 
@@ -95,7 +78,7 @@ protected:
         SetProgramFolder(dir.filePath(QStringLiteral("game")));
         server.Post("/club", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(mutex);
-            const std::string kind = KindOf(req.body);
+            const std::string kind = ClubRequestKind(req.body);
             kinds.push_back(kind);
             bodies.push_back(req.body);
             const auto answer = answers.find(kind.substr(0, kind.find(' ')));
@@ -128,7 +111,7 @@ protected:
     std::string LastBody(const std::string& kind) {
         std::lock_guard lock(mutex);
         for (size_t i = bodies.size(); i-- > 0;)
-            if (KindOf(bodies[i]) == kind)
+            if (ClubRequestKind(bodies[i]) == kind)
                 return bodies[i];
         return {};
     }
@@ -220,16 +203,16 @@ TEST_F(AccountWindowTest, FieldsLightTheirLampsAndDecideCreateAndLogin) {
     Open([&](TFAcc1& window) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.label);
-            window.Edit1()->setText(c.nick);
-            window.Edit2()->setText(c.password);
-            window.Edit4()->setText(c.city);
-            window.Edit5()->setText(c.eMail);
+            window.TabSheet1()->Edit1()->setText(c.nick);
+            window.TabSheet1()->Edit2()->setText(c.password);
+            window.TabSheet1()->Edit4()->setText(c.city);
+            window.TabSheet1()->Edit5()->setText(c.eMail);
             const QImage& picture = window.ImageN(TFAcc1::TabAccount)->Picture();
             EXPECT_EQ(LampAt(picture, 180, 91) + LampAt(picture, 180, 165) +
                           LampAt(picture, 410, 91) + LampAt(picture, 410, 165),
                       c.lamps);
-            EXPECT_EQ(window.Button1()->isEnabled(), c.create);
-            EXPECT_EQ(window.Button2()->isEnabled(), c.login);
+            EXPECT_EQ(window.TabSheet1()->Button1()->isEnabled(), c.create);
+            EXPECT_EQ(window.TabSheet1()->Button2()->isEnabled(), c.login);
             // What the edits hold is what the member's record holds.
             EXPECT_EQ(FromAnsi(program.Club.ClubUser.City), c.city);
             EXPECT_EQ(FromAnsi(program.Club.ClubUser.EMail), c.eMail);
@@ -240,21 +223,23 @@ TEST_F(AccountWindowTest, FieldsLightTheirLampsAndDecideCreateAndLogin) {
 TEST_F(AccountWindowTest, KeysThatAFieldMayNotHoldAreSwallowed) {
     struct Case {
         const char* label;
-        QLineEdit* (TFAcc1::*edit)() const;
+        QLineEdit* (AccountTab::*edit)() const;
         QString typed;
         QString kept;
     };
     const Case cases[] = {
-        {"nick takes Cyrillic, not a blank", &TFAcc1::Edit1, QStringLiteral("Ёж ик"),
+        {"nick takes Cyrillic, not a blank", &AccountTab::Edit1, QStringLiteral("Ёж ик"),
          QStringLiteral("Ёжик")},
-        {"nick stops at twelve", &TFAcc1::Edit1, "abcdefghijklm", "abcdefghijkl"},
-        {"password refuses Cyrillic", &TFAcc1::Edit2, QStringLiteral("abЖcd"), "abcd"},
-        {"password stops at twelve", &TFAcc1::Edit2, "1234567890123", "123456789012"},
-        {"city takes Cyrillic", &TFAcc1::Edit4, QStringLiteral("Тверь"), QStringLiteral("Тверь")},
-        {"city stops at fifteen", &TFAcc1::Edit4, "Abcdefghijklmnop", "Abcdefghijklmno"},
-        {"e-mail refuses Cyrillic and a blank", &TFAcc1::Edit5, QStringLiteral("a я@b.c"), "a@b.c"},
-        {"characters outside the code page", &TFAcc1::Edit1, QStringLiteral("a€b√"), "ab"},
-        {"control characters", &TFAcc1::Edit5,
+        {"nick stops at twelve", &AccountTab::Edit1, "abcdefghijklm", "abcdefghijkl"},
+        {"password refuses Cyrillic", &AccountTab::Edit2, QStringLiteral("abЖcd"), "abcd"},
+        {"password stops at twelve", &AccountTab::Edit2, "1234567890123", "123456789012"},
+        {"city takes Cyrillic", &AccountTab::Edit4, QStringLiteral("Тверь"),
+         QStringLiteral("Тверь")},
+        {"city stops at fifteen", &AccountTab::Edit4, "Abcdefghijklmnop", "Abcdefghijklmno"},
+        {"e-mail refuses Cyrillic and a blank", &AccountTab::Edit5, QStringLiteral("a я@b.c"),
+         "a@b.c"},
+        {"characters outside the code page", &AccountTab::Edit1, QStringLiteral("a€b√"), "ab"},
+        {"control characters", &AccountTab::Edit5,
          QStringLiteral("a\x16\x03\x01"
                         "b"),
          "ab"},
@@ -262,13 +247,13 @@ TEST_F(AccountWindowTest, KeysThatAFieldMayNotHoldAreSwallowed) {
     Open([&](TFAcc1& window) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.label);
-            QLineEdit* edit = (window.*c.edit)();
+            QLineEdit* edit = (window.TabSheet1()->*c.edit)();
             edit->clear();
             Type(edit, c.typed);
             EXPECT_EQ(edit->text(), c.kept);
         }
         // Backspace always passes; pasting brings nothing past the filter.
-        QLineEdit* password = window.Edit2();
+        QLineEdit* password = window.TabSheet1()->Edit2();
         password->setText("abcd");
         QTest::keyClick(password, Qt::Key_Backspace);
         EXPECT_EQ(password->text(), "abc");
@@ -280,11 +265,11 @@ TEST_F(AccountWindowTest, KeysThatAFieldMayNotHoldAreSwallowed) {
 
 TEST_F(AccountWindowTest, PasswordIsHiddenByHashesAndKeptInClearOnlyInMemory) {
     Open([&](TFAcc1& window) {
-        EXPECT_TRUE(window.CheckBox1()->isChecked());
-        Type(window.Edit2(), "s3cret");
-        EXPECT_EQ(window.Edit2()->displayText(), "######");
-        window.CheckBox1()->click();
-        EXPECT_EQ(window.Edit2()->displayText(), "s3cret");
+        EXPECT_TRUE(window.TabSheet1()->CheckBox1()->isChecked());
+        Type(window.TabSheet1()->Edit2(), "s3cret");
+        EXPECT_EQ(window.TabSheet1()->Edit2()->displayText(), "######");
+        window.TabSheet1()->CheckBox1()->click();
+        EXPECT_EQ(window.TabSheet1()->Edit2()->displayText(), "s3cret");
         const TZarnUser& user = program.Club.ClubUser;
         EXPECT_EQ(user.Pw, "s3cret");
         EXPECT_EQ(CipherDecode(user.PwC, kClubKey), "s3cret");
@@ -295,17 +280,17 @@ TEST_F(AccountWindowTest, PasswordIsHiddenByHashesAndKeptInClearOnlyInMemory) {
 TEST_F(AccountWindowTest, TypingEnablesSaveOnlyAfterThePointerMovedOverTheTab) {
     struct Case {
         const char* label;
-        QLineEdit* (TFAcc1::*edit)() const;
+        QLineEdit* (AccountTab::*edit)() const;
         bool moveFirst;
         bool save;
     };
     const Case cases[] = {
-        {"nick before any movement", &TFAcc1::Edit1, false, false},
-        {"password before any movement", &TFAcc1::Edit2, false, false},
-        {"nick after a movement", &TFAcc1::Edit1, true, true},
-        {"password after a movement", &TFAcc1::Edit2, true, true},
-        {"city after a movement", &TFAcc1::Edit4, true, false},
-        {"e-mail after a movement", &TFAcc1::Edit5, true, false},
+        {"nick before any movement", &AccountTab::Edit1, false, false},
+        {"password before any movement", &AccountTab::Edit2, false, false},
+        {"nick after a movement", &AccountTab::Edit1, true, true},
+        {"password after a movement", &AccountTab::Edit2, true, true},
+        {"city after a movement", &AccountTab::Edit4, true, false},
+        {"e-mail after a movement", &AccountTab::Edit5, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -313,13 +298,13 @@ TEST_F(AccountWindowTest, TypingEnablesSaveOnlyAfterThePointerMovedOverTheTab) {
         program.Club.ClubUser.Pw = "secret";
         Open([&](TFAcc1& window) {
             // The window's own filling of the edits does not count.
-            EXPECT_EQ(window.Edit1()->text(), "Vera");
-            EXPECT_FALSE(window.Button3()->isEnabled());
-            EXPECT_TRUE(window.FieldsUntouched());
+            EXPECT_EQ(window.TabSheet1()->Edit1()->text(), "Vera");
+            EXPECT_FALSE(window.TabSheet1()->Button3()->isEnabled());
+            EXPECT_TRUE(window.TabSheet1()->FieldsUntouched());
             if (c.moveFirst)
                 MovePointerOverTab(window);
-            Type((window.*c.edit)(), "x");
-            EXPECT_EQ(window.Button3()->isEnabled(), c.save);
+            Type((window.TabSheet1()->*c.edit)(), "x");
+            EXPECT_EQ(window.TabSheet1()->Button3()->isEnabled(), c.save);
         });
     }
 }
@@ -335,19 +320,19 @@ TEST_F(AccountWindowTest, ContinentAndCountryChoicesMakeTheCode) {
         {3, 7, "4-007", "Falkland_Isl."}, {0, 1, "1-001", "Russia"},
     };
     Open([&](TFAcc1& window) {
-        EXPECT_EQ(window.Edit3()->text(), "Russia");
+        EXPECT_EQ(window.TabSheet1()->Edit3()->text(), "Russia");
         for (const Case& c : cases) {
             SCOPED_TRACE(c.code);
             if (c.continentItem >= 0)
-                window.ComboBox1()->setCurrentIndex(c.continentItem);
+                window.TabSheet1()->ComboBox1()->setCurrentIndex(c.continentItem);
             if (c.countryItem >= 0)
-                window.ComboBox2()->setCurrentIndex(c.countryItem);
+                window.TabSheet1()->ComboBox2()->setCurrentIndex(c.countryItem);
             EXPECT_EQ(program.Club.ClubUser.Country2, c.code);
             EXPECT_EQ(program.Club.ClubUser.Country1, c.shortName);
-            EXPECT_EQ(window.Edit3()->text().toStdString(), c.shortName);
+            EXPECT_EQ(window.TabSheet1()->Edit3()->text().toStdString(), c.shortName);
         }
-        window.ComboBox3()->setCurrentIndex(1);
-        emit window.ComboBox3()->activated(1);
+        window.TabSheet1()->ComboBox3()->setCurrentIndex(1);
+        emit window.TabSheet1()->ComboBox3()->activated(1);
         EXPECT_EQ(program.Club.ClubUser.Sex, "W");
     });
 }
@@ -363,15 +348,15 @@ TEST_F(AccountWindowTest, OpeningNotLoggedInSetsTheNewMembersDefaults) {
     user.Sex = "W";
     user.DateR = "14.02.2025";
     Open([&](TFAcc1& window) {
-        EXPECT_EQ(window.Edit1()->text(), "Vera");
-        EXPECT_EQ(window.Edit2()->text(), "secret");
-        EXPECT_EQ(window.Edit4()->text(), "");
-        EXPECT_EQ(window.Edit5()->text(), "");
-        EXPECT_EQ(window.Edit3()->text(), "Russia");
-        EXPECT_EQ(window.Edit6()->text(), "00.00.0000");
-        EXPECT_EQ(window.ComboBox1()->currentIndex(), 0);
-        EXPECT_EQ(window.ComboBox2()->currentIndex(), 1);
-        EXPECT_EQ(window.ComboBox3()->currentIndex(), 0);
+        EXPECT_EQ(window.TabSheet1()->Edit1()->text(), "Vera");
+        EXPECT_EQ(window.TabSheet1()->Edit2()->text(), "secret");
+        EXPECT_EQ(window.TabSheet1()->Edit4()->text(), "");
+        EXPECT_EQ(window.TabSheet1()->Edit5()->text(), "");
+        EXPECT_EQ(window.TabSheet1()->Edit3()->text(), "Russia");
+        EXPECT_EQ(window.TabSheet1()->Edit6()->text(), "00.00.0000");
+        EXPECT_EQ(window.TabSheet1()->ComboBox1()->currentIndex(), 0);
+        EXPECT_EQ(window.TabSheet1()->ComboBox2()->currentIndex(), 1);
+        EXPECT_EQ(window.TabSheet1()->ComboBox3()->currentIndex(), 0);
         EXPECT_EQ(user.Country2, "1-001");
         EXPECT_EQ(user.Sex, "M");
         EXPECT_EQ(user.DateR, "00.00.0000");
@@ -444,18 +429,19 @@ TEST_F(AccountWindowTest, CreateReportsTheOutcomeAndReadsTheNewAccountBack) {
         notices.clear();
         Answer("create", c.answer);
         Open([&](TFAcc1& window) {
-            Type(window.Edit1(), "Vera");
-            Type(window.Edit2(), "secret");
-            Type(window.Edit4(), QStringLiteral("Тверь"));
-            Type(window.Edit5(), "v@x.org");
-            window.ComboBox2()->setCurrentIndex(7);
+            Type(window.TabSheet1()->Edit1(), "Vera");
+            Type(window.TabSheet1()->Edit2(), "secret");
+            Type(window.TabSheet1()->Edit4(), QStringLiteral("Тверь"));
+            Type(window.TabSheet1()->Edit5(), "v@x.org");
+            window.TabSheet1()->ComboBox2()->setCurrentIndex(7);
             TakeKinds();
-            QTest::mouseClick(window.Button1(), Qt::LeftButton);
+            QTest::mouseClick(window.TabSheet1()->Button1(), Qt::LeftButton);
             EXPECT_EQ(TakeKinds(), c.requests);
             const bool created = c.state == ClubValues::LoggedIn;
-            EXPECT_EQ(window.Button2()->text(), created ? "Sign out" : "Login to account");
-            EXPECT_EQ(window.Edit1()->isEnabled(), !created);
-            EXPECT_EQ(window.StarName(), created ? "StarY0" : "StarR0");
+            EXPECT_EQ(window.TabSheet1()->Button2()->text(),
+                      created ? "Sign out" : "Login to account");
+            EXPECT_EQ(window.TabSheet1()->Edit1()->isEnabled(), !created);
+            EXPECT_EQ(window.TabSheet1()->StarName(), created ? "StarY0" : "StarR0");
         });
         EXPECT_EQ(notices, std::vector<QString>{c.notice});
         EXPECT_EQ(program.Club.ClubState, c.state);
@@ -470,14 +456,14 @@ TEST_F(AccountWindowTest, CreateReportsTheOutcomeAndReadsTheNewAccountBack) {
 
 TEST_F(AccountWindowTest, CreatedAccountIsTheRecordReadBack) {
     Open([&](TFAcc1& window) {
-        window.Edit1()->setText("Vera");
-        window.Edit2()->setText("secret");
-        window.Edit4()->setText("Rome");
-        window.Edit5()->setText("v@x.org");
-        window.Button1Click();
-        EXPECT_EQ(window.Edit4()->text(), "Lima");
-        EXPECT_EQ(window.Edit3()->text(), "Peru");
-        EXPECT_EQ(window.Edit6()->text(), "14.02.2025");
+        window.TabSheet1()->Edit1()->setText("Vera");
+        window.TabSheet1()->Edit2()->setText("secret");
+        window.TabSheet1()->Edit4()->setText("Rome");
+        window.TabSheet1()->Edit5()->setText("v@x.org");
+        window.TabSheet1()->Button1Click();
+        EXPECT_EQ(window.TabSheet1()->Edit4()->text(), "Lima");
+        EXPECT_EQ(window.TabSheet1()->Edit3()->text(), "Peru");
+        EXPECT_EQ(window.TabSheet1()->Edit6()->text(), "14.02.2025");
     });
     const TZarnUser& user = program.Club.ClubUser;
     EXPECT_EQ(user.Nick, "Vera");
@@ -498,7 +484,7 @@ TEST_F(AccountWindowTest, LoginAndSignOut) {
         // A refused login changes nothing but the two read flags.
         Answer("login", "no");
         program.Club.GameRecordOk = true;
-        window.Button2Click();
+        window.TabSheet1()->Button2Click();
         EXPECT_EQ(TakeKinds(), Kinds{"login"});
         EXPECT_EQ(notices, std::vector<QString>{"Login failed!"});
         EXPECT_EQ(program.Club.ClubState, ClubValues::NotLoggedIn);
@@ -507,35 +493,36 @@ TEST_F(AccountWindowTest, LoginAndSignOut) {
         EXPECT_EQ(program.Club.ClubUser.City, "");
 
         Answer("login", "$Lima Peru 4-010 W v@x.org 14.02.2025 xxx xxx xxx 12 0 0$");
-        window.Button2Click();
+        window.TabSheet1()->Button2Click();
         EXPECT_EQ(TakeKinds(),
                   (Kinds{"login", "record", "place", "count", "info Vera", "info Ann"}));
         EXPECT_EQ(program.Club.ClubState, ClubValues::LoggedIn);
         EXPECT_EQ(program.Club.ClubUser.City, "Lima");
         EXPECT_EQ(program.Club.ClubUser.R04, 12);
-        EXPECT_EQ(window.Edit3()->text(), "Peru");
-        EXPECT_EQ(window.Edit6()->text(), "14.02.2025");
-        EXPECT_EQ(window.Button2()->text(), "Sign out");
-        EXPECT_EQ(window.StarName(), "StarY0");
-        EXPECT_FALSE(window.Button1()->isEnabled());
-        for (QWidget* field :
-             std::initializer_list<QWidget*>{window.Edit1(), window.Edit2(), window.Edit4(),
-                                             window.Edit5(), window.ComboBox1()})
+        EXPECT_EQ(window.TabSheet1()->Edit3()->text(), "Peru");
+        EXPECT_EQ(window.TabSheet1()->Edit6()->text(), "14.02.2025");
+        EXPECT_EQ(window.TabSheet1()->Button2()->text(), "Sign out");
+        EXPECT_EQ(window.TabSheet1()->StarName(), "StarY0");
+        EXPECT_FALSE(window.TabSheet1()->Button1()->isEnabled());
+        for (QWidget* field : std::initializer_list<QWidget*>{
+                 window.TabSheet1()->Edit1(), window.TabSheet1()->Edit2(),
+                 window.TabSheet1()->Edit4(), window.TabSheet1()->Edit5(),
+                 window.TabSheet1()->ComboBox1()})
             EXPECT_FALSE(field->isEnabled());
 
         // Signing out sends nothing; the fields stay filled and become editable.
         program.Club.OwnPhotoOk = true;
-        window.Button2Click();
+        window.TabSheet1()->Button2Click();
         EXPECT_EQ(TakeKinds(), Kinds{});
         EXPECT_EQ(program.Club.ClubState, ClubValues::NotLoggedIn);
         EXPECT_EQ(program.Club.ClubUser.R04, 0);
         EXPECT_FALSE(program.Club.OwnPhotoOk);
-        EXPECT_EQ(window.Edit1()->text(), "Vera");
-        EXPECT_EQ(window.Edit4()->text(), "Lima");
-        EXPECT_TRUE(window.Edit1()->isEnabled());
-        EXPECT_EQ(window.Edit6()->text(), "00.00.0000");
-        EXPECT_EQ(window.Button2()->text(), "Login to account");
-        EXPECT_EQ(window.StarName(), "StarR0");
+        EXPECT_EQ(window.TabSheet1()->Edit1()->text(), "Vera");
+        EXPECT_EQ(window.TabSheet1()->Edit4()->text(), "Lima");
+        EXPECT_TRUE(window.TabSheet1()->Edit1()->isEnabled());
+        EXPECT_EQ(window.TabSheet1()->Edit6()->text(), "00.00.0000");
+        EXPECT_EQ(window.TabSheet1()->Button2()->text(), "Login to account");
+        EXPECT_EQ(window.TabSheet1()->StarName(), "StarR0");
     });
 }
 
@@ -561,26 +548,26 @@ TEST_F(AccountWindowTest, GlobalRatingOnlyFromNewGameWhileLoggedIn) {
         Open([&](TFAcc1& window) {
             auto iconLamp = [&] { return window.ImageIco()->Picture().pixelColor(36, 12).rgb(); };
             EXPECT_EQ(iconLamp(), lamps[c.state - 1].rgb());
-            EXPECT_EQ(window.CheckBox2()->isEnabled(), c.enabled);
-            EXPECT_FALSE(window.CheckBox2()->isChecked());
+            EXPECT_EQ(window.TabSheet1()->CheckBox2()->isEnabled(), c.enabled);
+            EXPECT_FALSE(window.TabSheet1()->CheckBox2()->isChecked());
             if (!c.enabled)
                 return;
-            window.CheckBox2()->click();
+            window.TabSheet1()->CheckBox2()->click();
             EXPECT_EQ(program.Club.ClubState, ClubValues::RatedPlay);
             EXPECT_EQ(iconLamp(), lamps[2].rgb());
-            EXPECT_EQ(window.StarName(), "StarG0");
-            EXPECT_TRUE(window.RxGIFAn1()->Animating());
-            window.CheckBox2()->click();
+            EXPECT_EQ(window.TabSheet1()->StarName(), "StarG0");
+            EXPECT_TRUE(window.TabSheet1()->RxGIFAn1()->Animating());
+            window.TabSheet1()->CheckBox2()->click();
             EXPECT_EQ(program.Club.ClubState, ClubValues::LoggedIn);
             EXPECT_EQ(iconLamp(), lamps[1].rgb());
-            EXPECT_EQ(window.StarName(), "StarY0");
+            EXPECT_EQ(window.TabSheet1()->StarName(), "StarY0");
         });
     }
     // Opened again in state 3, the box shows the tick.
     program.Club.ClubState = ClubValues::RatedPlay;
     Open([&](TFAcc1& window) {
-        EXPECT_TRUE(window.CheckBox2()->isChecked());
-        EXPECT_EQ(window.StarName(), "StarG0");
+        EXPECT_TRUE(window.TabSheet1()->CheckBox2()->isChecked());
+        EXPECT_EQ(window.TabSheet1()->StarName(), "StarG0");
     });
 }
 
@@ -606,10 +593,13 @@ TEST_F(AccountWindowTest, WhileAGameRunsTheFirstTabIsLockedAndTheOthersWork) {
         program.RatedGameInProgress = c.rated;
         Open([&](TFAcc1& window) {
             MovePointerOverTab(window);
-            const QWidget* locked[] = {window.Edit1(),     window.Edit2(),     window.Edit4(),
-                                       window.Edit5(),     window.ComboBox1(), window.ComboBox2(),
-                                       window.ComboBox3(), window.CheckBox2(), window.Button1(),
-                                       window.Button2(),   window.Button3(),   window.Button4()};
+            const QWidget* locked[] = {
+                window.TabSheet1()->Edit1(),     window.TabSheet1()->Edit2(),
+                window.TabSheet1()->Edit4(),     window.TabSheet1()->Edit5(),
+                window.TabSheet1()->ComboBox1(), window.TabSheet1()->ComboBox2(),
+                window.TabSheet1()->ComboBox3(), window.TabSheet1()->CheckBox2(),
+                window.TabSheet1()->Button1(),   window.TabSheet1()->Button2(),
+                window.TabSheet1()->Button3(),   window.TabSheet1()->Button4()};
             for (const QWidget* control : locked)
                 EXPECT_FALSE(control->isEnabled()) << control->metaObject()->className();
             EXPECT_TRUE(window.PageControl1()->isEnabled());
@@ -626,38 +616,38 @@ TEST_F(AccountWindowTest, SaveAndDeleteTheLoginOnThisComputer) {
     program.Club.ClubUser.PwC = CipherEncode("secret", kClubKey);
     const QString path = dir.filePath(QStringLiteral("ZarnUser.zarn"));
     Open([&](TFAcc1& window) {
-        EXPECT_TRUE(window.Button3()->isEnabled());
-        EXPECT_FALSE(window.Button4()->isEnabled());
+        EXPECT_TRUE(window.TabSheet1()->Button3()->isEnabled());
+        EXPECT_FALSE(window.TabSheet1()->Button4()->isEnabled());
 
         // A file that cannot be written changes nothing and says nothing.
         SetWriteFaultForTests(true);
-        window.Button3Click();
+        window.TabSheet1()->Button3Click();
         SetWriteFaultForTests(false);
         EXPECT_FALSE(QFile::exists(path));
         EXPECT_FALSE(program.Club.UserFileSaved);
-        EXPECT_TRUE(window.Button3()->isEnabled());
-        EXPECT_FALSE(window.Button4()->isEnabled());
+        EXPECT_TRUE(window.TabSheet1()->Button3()->isEnabled());
+        EXPECT_FALSE(window.TabSheet1()->Button4()->isEnabled());
 
-        window.Button3Click();
+        window.TabSheet1()->Button3Click();
         EXPECT_TRUE(QFile::exists(path));
         EXPECT_TRUE(program.Club.UserFileSaved);
-        EXPECT_FALSE(window.Button3()->isEnabled());
-        EXPECT_TRUE(window.Button4()->isEnabled());
+        EXPECT_FALSE(window.TabSheet1()->Button3()->isEnabled());
+        EXPECT_TRUE(window.TabSheet1()->Button4()->isEnabled());
 
         // Something that cannot be removed in its place keeps the saved login, and says so.
         ASSERT_TRUE(QFile::remove(path));
         ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("ZarnUser.zarn/inside")));
-        window.Button4Click();
+        window.TabSheet1()->Button4Click();
         EXPECT_EQ(notices, std::vector<QString>{"Can`t delete file!"});
         EXPECT_TRUE(program.Club.UserFileSaved);
-        EXPECT_TRUE(window.Button4()->isEnabled());
+        EXPECT_TRUE(window.TabSheet1()->Button4()->isEnabled());
         ASSERT_TRUE(QDir(path).removeRecursively());
 
         // Already gone counts as deleted.
-        window.Button4Click();
+        window.TabSheet1()->Button4Click();
         EXPECT_FALSE(program.Club.UserFileSaved);
-        EXPECT_TRUE(window.Button3()->isEnabled());
-        EXPECT_FALSE(window.Button4()->isEnabled());
+        EXPECT_TRUE(window.TabSheet1()->Button3()->isEnabled());
+        EXPECT_FALSE(window.TabSheet1()->Button4()->isEnabled());
         EXPECT_EQ(notices.size(), 1u);
     });
     EXPECT_TRUE(Modal::Scripted());
@@ -698,12 +688,12 @@ TEST_F(AccountWindowTest, TextsFollowTheLanguage) {
             EXPECT_EQ(window.windowTitle(), c.title);
             for (int tab = 0; tab < TFAcc1::TabCount; ++tab)
                 EXPECT_EQ(window.PageControl1()->tabText(tab), c.tabs[tab]);
-            EXPECT_EQ(window.Button2()->text(), c.button2);
-            EXPECT_EQ(window.CheckBox1()->text(), c.hide);
-            EXPECT_EQ(window.CheckBox2()->text(), c.rating);
-            EXPECT_EQ(window.ComboBox3()->itemText(0),
+            EXPECT_EQ(window.TabSheet1()->Button2()->text(), c.button2);
+            EXPECT_EQ(window.TabSheet1()->CheckBox1()->text(), c.hide);
+            EXPECT_EQ(window.TabSheet1()->CheckBox2()->text(), c.rating);
+            EXPECT_EQ(window.TabSheet1()->ComboBox3()->itemText(0),
                       c.language == 0 ? QStringLiteral("Male") : QStringLiteral("Мужской"));
-            EXPECT_EQ(window.ComboBox1()->itemText(5),
+            EXPECT_EQ(window.TabSheet1()->ComboBox1()->itemText(5),
                       c.language == 0 ? QStringLiteral("Africa") : QStringLiteral("Африка"));
             EXPECT_EQ(window.ButtonOk()->text(), "Ok");
         });
@@ -715,8 +705,8 @@ TEST_F(AccountWindowTest, TextsFollowTheLanguage) {
         SwitchLanguage(1);
         EXPECT_EQ(window.windowTitle(), cases[1].title);
         EXPECT_EQ(window.PageControl1()->tabText(0), cases[1].tabs[0]);
-        EXPECT_EQ(window.Button2()->text(), QStringLiteral("Войти в аккаунт"));
-        EXPECT_EQ(window.CheckBox1()->text(), cases[1].hide);
+        EXPECT_EQ(window.TabSheet1()->Button2()->text(), QStringLiteral("Войти в аккаунт"));
+        EXPECT_EQ(window.TabSheet1()->CheckBox1()->text(), cases[1].hide);
     });
 }
 
@@ -734,27 +724,28 @@ TEST_F(AccountWindowTest, WindowLayout) {
             EXPECT_EQ(window.TabSheet(tab)->width(), 702) << tab;
             EXPECT_EQ(window.TabSheet(tab)->height(), 452) << tab;
         }
-        EXPECT_EQ(window.Button1()->geometry(), QRect(455, 75, 240, 45));
-        EXPECT_EQ(window.Button4()->geometry(), QRect(455, 305, 240, 45));
-        EXPECT_EQ(window.CheckBox2()->geometry(), QRect(255, 378, 271, 17));
-        EXPECT_EQ(window.RxGIFAn1()->geometry(), QRect(194, 365, 55, 45));
-        EXPECT_EQ(window.Edit5()->geometry().topLeft(), QPoint(240, 163));
-        EXPECT_EQ(window.Edit5()->width(), 170);
-        EXPECT_FALSE(window.Edit3()->isEnabled());
-        EXPECT_FALSE(window.Edit6()->isEnabled());
+        EXPECT_EQ(window.TabSheet1()->Button1()->geometry(), QRect(455, 75, 240, 45));
+        EXPECT_EQ(window.TabSheet1()->Button4()->geometry(), QRect(455, 305, 240, 45));
+        EXPECT_EQ(window.TabSheet1()->CheckBox2()->geometry(), QRect(255, 378, 271, 17));
+        EXPECT_EQ(window.TabSheet1()->RxGIFAn1()->geometry(), QRect(194, 365, 55, 45));
+        EXPECT_EQ(window.TabSheet1()->Edit5()->geometry().topLeft(), QPoint(240, 163));
+        EXPECT_EQ(window.TabSheet1()->Edit5()->width(), 170);
+        EXPECT_FALSE(window.TabSheet1()->Edit3()->isEnabled());
+        EXPECT_FALSE(window.TabSheet1()->Edit6()->isEnabled());
     });
 }
 
-TEST_F(AccountWindowTest, OtherTabsShowTheirPainterOrTheCommonBackground) {
+TEST_F(AccountWindowTest, ShowingATabStartsItAndPaintsItOnTheCommonBackground) {
     Open([&](TFAcc1& window) {
-        std::vector<std::string> calls;
-        window.SetTabShowAction(TFAcc1::TabZarns, [&] { calls.push_back("show 4"); });
-        window.SetTabPainter(TFAcc1::TabZarns, [&] { calls.push_back("paint 4"); });
+        // A tab not shown yet is neither started nor drawn.
+        ZarnsTab* zarns = window.TabSheet4();
+        EXPECT_FALSE(zarns->RxGIFAnD()->Animating());
+        EXPECT_EQ(zarns->Image()->Picture().pixelColor(0, 0).alpha(), 0);
         window.PageControl1()->setCurrentIndex(TFAcc1::TabZarns - 1);
-        window.PaintZarnsTab();
-        EXPECT_EQ(calls, (std::vector<std::string>{"show 4", "paint 4", "paint 4"}));
+        EXPECT_TRUE(zarns->RxGIFAnD()->Animating());
+        EXPECT_EQ(zarns->Image()->Picture().pixelColor(0, 0), QColor(100, 100, 255));
 
-        // Without a painter the tab is the background band from light blue to light cyan.
+        // Every tab starts from the background band from light blue to light cyan.
         window.PageControl1()->setCurrentIndex(TFAcc1::TabChairman - 1);
         const QImage& picture = window.ImageN(TFAcc1::TabChairman)->Picture();
         EXPECT_EQ(picture.pixelColor(0, 0), QColor(100, 100, 255));

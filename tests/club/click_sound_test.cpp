@@ -4,8 +4,10 @@
 
 #include "build_settings.h"
 #include "club/account_window.h"
-#include "club/account_windows.h"
 #include "club/profile_window.h"
+#include "club/stat_window.h"
+#include "club/world_top_ten_entry.h"
+#include "club/world_top_ten_view.h"
 #include "core/cipher.h"
 #include "online/service_session.h"
 #include "platform/modal.h"
@@ -15,9 +17,6 @@
 #include "ui/about_window.h"
 #include "ui/notice_window.h"
 #include "ui/options_window.h"
-#include "ui/stat_window.h"
-#include "ui/world_top_ten_entry.h"
-#include "ui/world_top_ten_view.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -67,8 +66,7 @@ struct WindowKind {
 };
 
 const WindowKind Windows[] = {
-    {"account",
-     [](ProgramState& p, ServiceSession& s) -> QWidget* { return NewAccountWindow(p, s); }},
+    {"account", [](ProgramState& p, ServiceSession& s) -> QWidget* { return new TFAcc1(p, s); }},
     {"profile", [](ProgramState& p, ServiceSession& s) -> QWidget* { return new TFAcc2(p, s); }},
     {"statistics", [](ProgramState& p, ServiceSession& s) -> QWidget* { return new TFStat(p, s); }},
     {"world top ten",

@@ -108,20 +108,15 @@ protected:
                     onProfile(*profile);
                 return;
             }
-            if (auto* account = qobject_cast<TFAcc1*>(window)) {
-                InstallProfileTabs(*account);
+            if (auto* account = qobject_cast<TFAcc1*>(window))
                 act(*account);
-            }
         });
         Modal::Run(new TFAcc1(program, *session));
         Modal::SetWindowHandler(nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    static TZarnSuperButton* Refresh(TFAcc1& window) {
-        return window.TabSheet(TFAcc1::TabAboutMe)
-            ->findChild<TZarnSuperButton*>(QStringLiteral("ButtonAva1"));
-    }
+    static TZarnSuperButton* Refresh(TFAcc1& window) { return window.TabSheet5()->ButtonAva1(); }
     static const QImage& Tab(TFAcc1& window, int tab) {
         window.PageControl1()->setCurrentIndex(tab - 1);
         return window.ImageN(tab)->Picture();
@@ -230,7 +225,7 @@ TEST_F(ProfileTabsTest, ChairmanTabShowsRowOneOfTheTopTen) {
         photo.fill(qRgb(10, 20, 200));
         program.Club.ChairmanPhoto = photo;
         program.Club.ChairmanPhotoOk = true;
-        window.PaintChairmanTab();
+        window.TabSheet6()->refresh();
         EXPECT_EQ(window.ImageN(TFAcc1::TabChairman)->Picture().pixelColor(130, 185),
                   QColor(10, 20, 200));
     });

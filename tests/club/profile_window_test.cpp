@@ -12,7 +12,7 @@
 #include "platform/picture_box.h"
 #include "platform/resources.h"
 #include "platform/test_http_server.h"
-#include "state/language.h"
+#include "state/language_index.h"
 #include "state/program_state.h"
 #include "ui/notice_window.h"
 #include "ui/skinned_button.h"

@@ -10,7 +10,7 @@
 #include "online/service_session.h"
 #include "platform/picture_box.h"
 #include "platform/test_http_server.h"
-#include "state/language.h"
+#include "state/language_index.h"
 #include "state/program_state.h"
 #include "ui/skinned_button.h"
 
@@ -29,17 +29,6 @@
 #include <string>
 
 namespace {
-
-// Which club request a body is, by its marker field.
-std::string KindOf(const std::string& body) {
-    if (body == "vextakon=0")
-        return "top10";
-    if (body.rfind("vextarating=", 0) == 0)
-        return "place";
-    if (body.find("&vextabest=0") != std::string::npos)
-        return "record";
-    return "other";
-}
 
 TEST(FormatRating, ThreeDecimalsAfterACommaInEveryLocale) {
     struct Case {
@@ -103,7 +92,7 @@ protected:
     void SetUp() override {
         server.Post("/club", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(mutex);
-            const std::string kind = KindOf(req.body);
+            const std::string kind = ClubRequestKind(req.body);
             kinds.push_back(kind);
             const auto answer = answers.find(kind);
             res.set_content(answer == answers.end() ? std::string() : answer->second, "text/html");
@@ -112,7 +101,6 @@ protected:
         server.Start();
         session = ClubSessionOf(server, program);
         window = new TFAcc1(program, *session);
-        InstallResultsTabs(*window);
         TakeKinds(); // the reads of the window's opening
     }
     void TearDown() override {
@@ -141,11 +129,11 @@ protected:
         return window->findChild<TZarnSuperButton*>(QString::fromLatin1(name));
     }
     QImage ResultsPicture() {
-        window->PaintResultsTab();
+        window->TabSheet2()->refresh();
         return window->ImageN(TFAcc1::TabResults)->Picture().copy();
     }
     QImage TopTenPicture() {
-        window->PaintTopTenTab();
+        window->TabSheet3()->refresh();
         return window->ImageN(TFAcc1::TabTopTen)->Picture().copy();
     }
     // A top ten of n members, alternating sexes and two countries.
@@ -310,12 +298,12 @@ TEST_F(ResultsTabsTest, TopTenRowsFullShortAndFailed) {
 
 TEST_F(ResultsTabsTest, RefreshOfResultsReadsOnlyWhileLoggedIn) {
     program.Club.GameRecordOk = false;
-    Button("ButtonRef2")->click();
+    window->TabSheet2()->ButtonRef2()->click();
     EXPECT_TRUE(TakeKinds().empty());
     EXPECT_FALSE(program.Club.GameRecordOk);
 
     LogIn();
-    Button("ButtonRef2")->click();
+    window->TabSheet2()->ButtonRef2()->click();
     EXPECT_EQ(TakeKinds(), (std::vector<std::string>{"record", "place"}));
     EXPECT_TRUE(program.Club.GameRecordOk);
     EXPECT_EQ(program.Club.ClubGame.Best, 180);
@@ -325,14 +313,14 @@ TEST_F(ResultsTabsTest, RefreshOfResultsReadsOnlyWhileLoggedIn) {
 
     // A failed place read is what the flag keeps.
     Answer("place", "");
-    Button("ButtonRef2")->click();
+    window->TabSheet2()->ButtonRef2()->click();
     EXPECT_EQ(TakeKinds(), (std::vector<std::string>{"record", "place"}));
     EXPECT_FALSE(program.Club.GameRecordOk);
 }
 
 TEST_F(ResultsTabsTest, RefreshOfTopTenReadsAndRepaints) {
     program.Club.Top10Ok = false;
-    Button("ButtonRef3")->click();
+    window->TabSheet3()->ButtonRef3()->click();
     EXPECT_EQ(TakeKinds(), (std::vector<std::string>{"top10"}));
     ASSERT_TRUE(program.Club.Top10Ok);
     EXPECT_EQ(program.Club.ClubTop10[1].Nick, "Bob");
@@ -341,7 +329,7 @@ TEST_F(ResultsTabsTest, RefreshOfTopTenReadsAndRepaints) {
     EXPECT_FALSE(TextExtent(read, 51, 152, 250, 179)) << "row 3 stays blank";
 
     Answer("top10", "$1 Ann Kazan Russia 1-001 W abc*");
-    Button("ButtonRef3")->click();
+    window->TabSheet3()->ButtonRef3()->click();
     EXPECT_FALSE(program.Club.Top10Ok);
     const QImage failed = window->ImageN(TFAcc1::TabTopTen)->Picture().copy();
     const auto noConnect = TextExtent(failed, 51, 152, 250, 179);

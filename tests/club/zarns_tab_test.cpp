@@ -15,7 +15,7 @@
 #include "platform/picture_box.h"
 #include "platform/shell.h"
 #include "platform/test_http_server.h"
-#include "state/language.h"
+#include "state/language_index.h"
 #include "state/program_state.h"
 #include "ui/notice_window.h"
 #include "ui/skinned_button.h"
@@ -55,22 +55,6 @@ TEST(BalanceFont, SmallerAndLowerForEveryFurtherDigit) {
     }
 }
 
-// "read NICK" or "add NICK AMOUNT".
-std::string KindOf(const std::string& body) {
-    const auto field = [&](const std::string& name) {
-        const auto at = body.find(name + "=");
-        if (at == std::string::npos)
-            return std::string();
-        const auto from = at + name.size() + 1;
-        return body.substr(from, body.find('&', from) - from);
-    };
-    if (body.find("labelzarnread=") != std::string::npos)
-        return "read " + field("nick");
-    if (body.find("labelzarnsave=") != std::string::npos)
-        return "add " + field("nick") + " " + field("R04");
-    return "other";
-}
-
 // An answer: the body, or a failure status (no answer for the program).
 struct Reply {
     std::string body;
@@ -84,7 +68,7 @@ protected:
     void SetUp() override {
         server.Post("/club", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(mutex);
-            const std::string kind = KindOf(req.body);
+            const std::string kind = ClubRequestKind(req.body);
             kinds.push_back(kind);
             Reply reply;
             if (auto queued = queues.find(kind);
@@ -120,7 +104,6 @@ protected:
     void Open() {
         delete window;
         window = new TFAcc1(program, *session);
-        InstallZarnsTab(*window);
         TakeKinds();
         window->TabSheet4Show();
     }
@@ -145,14 +128,14 @@ protected:
         club.ClubUser.Nick = "Vera";
         club.ClubUser.Pw = "secret";
         club.ClubUser.R04 = balance;
-        window->PaintZarnsTab();
+        Tab()->refresh();
     }
     template <typename T> T* Find(const char* name) const {
         return window->TabSheet(TFAcc1::TabZarns)->findChild<T*>(QString::fromLatin1(name));
     }
-    TZarnSuperButton* Button(const char* name) const { return Find<TZarnSuperButton>(name); }
-    QSpinBox* Spin() const { return Find<QSpinBox>("SpinZarnsAddUs"); }
-    QLineEdit* Edit() const { return Find<QLineEdit>("EditZarnsAddUs"); }
+    ZarnsTab* Tab() const { return window->TabSheet4(); }
+    QSpinBox* Spin() const { return Tab()->SpinZarnsAddUs(); }
+    QLineEdit* Edit() const { return Tab()->EditZarnsAddUs(); }
     void Prepare(int amount, const QString& nick) {
         Spin()->setValue(amount);
         Edit()->setText(nick);
@@ -182,11 +165,11 @@ TEST_F(ZarnsTabTest, ControlsAtTheirPlaces) {
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(control->geometry(), p.geometry);
     }
-    EXPECT_TRUE(Find<GifPlayer>("RxGIFAnD")->Animating()) << "started when the tab is shown";
-    EXPECT_EQ(Button("ButtonZarnsAddUs")->HeightSB(), THeightSB::D30);
-    EXPECT_TRUE(Button("ButtonZarnsAddUs")->GrayDis());
-    EXPECT_FALSE(Button("ButtonRef4")->GrayDis());
-    EXPECT_EQ(Button("ButtonZarnsAddMe")->text(), QStringLiteral("Add Zarns to Your account"));
+    EXPECT_TRUE(Tab()->RxGIFAnD()->Animating()) << "started when the tab is shown";
+    EXPECT_EQ(Tab()->ButtonZarnsAddUs()->HeightSB(), THeightSB::D30);
+    EXPECT_TRUE(Tab()->ButtonZarnsAddUs()->GrayDis());
+    EXPECT_FALSE(Tab()->ButtonRef4()->GrayDis());
+    EXPECT_EQ(Tab()->ButtonZarnsAddMe()->text(), QStringLiteral("Add Zarns to Your account"));
     EXPECT_EQ(Spin()->toolTip(), QStringLiteral("Transfer amount"));
 }
 
@@ -214,12 +197,12 @@ TEST_F(ZarnsTabTest, EnablingFollowsStateBalanceAmountAndNick) {
         LogIn(c.balance);
         Prepare(c.amount, c.nick);
         program.Club.ClubState = c.state;
-        window->PaintZarnsTab();
-        EXPECT_EQ(Button("ButtonZarnsAddMe")->isEnabled(), c.refill);
+        Tab()->refresh();
+        EXPECT_EQ(Tab()->ButtonZarnsAddMe()->isEnabled(), c.refill);
         EXPECT_EQ(Spin()->isEnabled(), c.fields);
         EXPECT_EQ(Edit()->isEnabled(), c.fields);
-        EXPECT_EQ(Button("ButtonZarnsAddUs")->isEnabled(), c.transfer);
-        EXPECT_TRUE(Button("ButtonRef4")->isEnabled());
+        EXPECT_EQ(Tab()->ButtonZarnsAddUs()->isEnabled(), c.transfer);
+        EXPECT_TRUE(Tab()->ButtonRef4()->isEnabled());
         EXPECT_EQ(Spin()->maximum(), c.balance);
     }
 }
@@ -243,7 +226,7 @@ TEST_F(ZarnsTabTest, PreparedTransferIsStillFilledInAfterReopening) {
     Open();
     EXPECT_EQ(Spin()->value(), 7);
     EXPECT_EQ(Edit()->text(), QStringLiteral("Bob"));
-    EXPECT_TRUE(Button("ButtonZarnsAddUs")->isEnabled());
+    EXPECT_TRUE(Tab()->ButtonZarnsAddUs()->isEnabled());
     // Signed out meanwhile: the window shows it but keeps it for later.
     program.Club.ClubState = ClubValues::NotLoggedIn;
     program.Club.ClubUser.R04 = 0;
@@ -285,18 +268,18 @@ TEST_F(ZarnsTabTest, BalanceIsDrawnOnThePlateInItsFont) {
 }
 
 TEST_F(ZarnsTabTest, RefreshReadsTheOwnBalanceOnlyWhileLoggedIn) {
-    Button("ButtonRef4")->click();
+    Tab()->ButtonRef4()->click();
     EXPECT_TRUE(TakeKinds().empty());
 
     LogIn(3);
     Queue("read Vera", {"$41$"});
-    Button("ButtonRef4")->click();
+    Tab()->ButtonRef4()->click();
     EXPECT_EQ(TakeKinds(), Kinds{"read Vera"});
     EXPECT_EQ(program.Club.ClubUser.R04, 41);
     EXPECT_EQ(Spin()->maximum(), 41);
     // A failed read leaves the last balance.
     Queue("read Vera", {"no"});
-    Button("ButtonRef4")->click();
+    Tab()->ButtonRef4()->click();
     EXPECT_EQ(program.Club.ClubUser.R04, 41);
     EXPECT_TRUE(TakeNotices().empty());
 }
@@ -310,7 +293,7 @@ TEST_F(ZarnsTabTest, RefillCopiesTheCommentAndOpensThePaymentPage) {
         LogIn(0);
         ClearOpenedAddresses();
         SetClipboardText(QString());
-        Button("ButtonZarnsAddMe")->click();
+        Tab()->ButtonZarnsAddMe()->click();
         EXPECT_EQ(ClipboardText(), language == 0 ? QStringLiteral("Vera#Refill")
                                                  : QStringLiteral("Vera#Пополнение счёта"));
         EXPECT_EQ(OpenedAddresses(), QStringList{PaymentPageAddress()});
@@ -325,7 +308,7 @@ TEST_F(ZarnsTabTest, RefillCopiesTheCommentAndOpensThePaymentPage) {
     // Not logged in: the handler does nothing even when called.
     program.Club.ClubState = ClubValues::NotLoggedIn;
     ClearOpenedAddresses();
-    ButtonZarnsAddMeClick(*window);
+    Tab()->ButtonZarnsAddMeClick();
     EXPECT_TRUE(OpenedAddresses().isEmpty());
     EXPECT_TRUE(TakeNotices().empty());
 }
@@ -382,7 +365,7 @@ TEST_F(ZarnsTabTest, TransferRequestsAndNoticesForEachAnswer) {
         for (const auto& [kind, reply] : c.replies)
             Queue(kind, reply);
         Modal::ScriptConfirm(true);
-        Button("ButtonZarnsAddUs")->click();
+        Tab()->ButtonZarnsAddUs()->click();
         EXPECT_EQ(TakeKinds(), c.requests);
         EXPECT_EQ(TakeNotices(), c.notices);
         EXPECT_EQ(program.Club.ClubUser.R04, c.balanceAfter);
@@ -412,7 +395,7 @@ TEST_F(ZarnsTabTest, TransferIsCheckedAndConfirmedBeforeAnythingIsSent) {
         Prepare(5, "Bob");
         Modal::ClearHistory();
         Modal::ScriptConfirm(c.yes);
-        Button("ButtonZarnsAddUs")->click();
+        Tab()->ButtonZarnsAddUs()->click();
         ASSERT_EQ(Modal::History().size(), 1u);
         EXPECT_EQ(Modal::History()[0].text, c.question);
         EXPECT_TRUE(TakeKinds().empty());
@@ -420,12 +403,12 @@ TEST_F(ZarnsTabTest, TransferIsCheckedAndConfirmedBeforeAnythingIsSent) {
     SetLanguageIndex(0);
     // Past the button's rules, the handler itself refuses an empty or uncovered transfer.
     Prepare(0, "Bob");
-    ButtonZarnsAddUsClick(*window);
+    Tab()->ButtonZarnsAddUsClick();
     EXPECT_EQ(TakeNotices(),
               std::vector<QString>{QStringLiteral("I can not make an empty transfer!")});
     Prepare(5, "Bob");
     program.Club.ClubUser.R04 = 3;
-    ButtonZarnsAddUsClick(*window);
+    Tab()->ButtonZarnsAddUsClick();
     EXPECT_EQ(TakeNotices(),
               std::vector<QString>{QStringLiteral("You do not have enough Zarns to transfer!")});
     EXPECT_TRUE(TakeKinds().empty());

@@ -3,6 +3,7 @@
 
 #include "reference_server.h"
 
+#include "club/account_tab.h"
 #include "club/account_window.h"
 #include "online/service_session.h"
 #include "online/user_file.h"
@@ -74,14 +75,14 @@ protected:
     void CreateAccount(ProgramState& state, ServiceSession& with, const QString& nick,
                        const QString& pw) {
         Open(state, with, false, [&](TFAcc1& window) {
-            Type(window.Edit1(), nick);
-            Type(window.Edit2(), pw);
-            Type(window.Edit4(), QStringLiteral("Тверь"));
-            Type(window.Edit5(), nick + QStringLiteral("@nomail.org"));
-            window.ComboBox3()->setCurrentIndex(1);
-            emit window.ComboBox3()->activated(1);
-            ASSERT_TRUE(window.Button1()->isEnabled());
-            QTest::mouseClick(window.Button1(), Qt::LeftButton);
+            Type(window.TabSheet1()->Edit1(), nick);
+            Type(window.TabSheet1()->Edit2(), pw);
+            Type(window.TabSheet1()->Edit4(), QStringLiteral("Тверь"));
+            Type(window.TabSheet1()->Edit5(), nick + QStringLiteral("@nomail.org"));
+            window.TabSheet1()->ComboBox3()->setCurrentIndex(1);
+            emit window.TabSheet1()->ComboBox3()->activated(1);
+            ASSERT_TRUE(window.TabSheet1()->Button1()->isEnabled());
+            QTest::mouseClick(window.TabSheet1()->Button1(), Qt::LeftButton);
         });
     }
 
@@ -123,12 +124,12 @@ TEST_F(AccountE2e, AccountMadeThroughTheWindowLogsOutAndInWithoutTheSavedFile) {
     saved.close();
     notices.clear();
     Open(false, [&](TFAcc1& window) {
-        EXPECT_EQ(window.Edit1()->text(), "Vera");
-        window.Button2Click(); // sign out
+        EXPECT_EQ(window.TabSheet1()->Edit1()->text(), "Vera");
+        window.TabSheet1()->Button2Click(); // sign out
         EXPECT_EQ(club.ClubState, ClubValues::NotLoggedIn);
-        window.Button2Click(); // log in with the same fields
+        window.TabSheet1()->Button2Click(); // log in with the same fields
         EXPECT_EQ(club.ClubState, ClubValues::LoggedIn);
-        EXPECT_EQ(window.Edit4()->text(), QStringLiteral("Тверь"));
+        EXPECT_EQ(window.TabSheet1()->Edit4()->text(), QStringLiteral("Тверь"));
     });
     EXPECT_EQ(notices, std::vector<QString>{});
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -140,21 +141,21 @@ TEST_F(AccountE2e, SavedLoginLiesInTheParentFolderUntilDeleted) {
     CreateAccount(QStringLiteral("Boris"), QStringLiteral("pass-42"));
     ASSERT_EQ(program.Club.ClubState, ClubValues::LoggedIn);
     Open(false, [&](TFAcc1& window) {
-        ASSERT_TRUE(window.Button3()->isEnabled());
-        EXPECT_FALSE(window.Button4()->isEnabled());
-        window.Button3Click();
-        EXPECT_FALSE(window.Button3()->isEnabled());
-        EXPECT_TRUE(window.Button4()->isEnabled());
+        ASSERT_TRUE(window.TabSheet1()->Button3()->isEnabled());
+        EXPECT_FALSE(window.TabSheet1()->Button4()->isEnabled());
+        window.TabSheet1()->Button3Click();
+        EXPECT_FALSE(window.TabSheet1()->Button3()->isEnabled());
+        EXPECT_TRUE(window.TabSheet1()->Button4()->isEnabled());
         std::string nick, pwc;
         ASSERT_TRUE(ReadUserFile(nick, pwc));
         EXPECT_EQ(nick, "Boris");
         EXPECT_EQ(CipherDecode(pwc, kClubKey), "pass-42");
         EXPECT_TRUE(QFile::exists(UserFile()));
 
-        window.Button4Click();
+        window.TabSheet1()->Button4Click();
         EXPECT_FALSE(QFile::exists(UserFile()));
-        EXPECT_TRUE(window.Button3()->isEnabled());
-        EXPECT_FALSE(window.Button4()->isEnabled());
+        EXPECT_TRUE(window.TabSheet1()->Button3()->isEnabled());
+        EXPECT_FALSE(window.TabSheet1()->Button4()->isEnabled());
     });
     EXPECT_FALSE(program.Club.UserFileSaved);
 }
@@ -162,19 +163,20 @@ TEST_F(AccountE2e, SavedLoginLiesInTheParentFolderUntilDeleted) {
 TEST_F(AccountE2e, RatedPlayIsChosenOnlyRightBeforeANewGame) {
     CreateAccount(QStringLiteral("Anna"), QStringLiteral("secret1"));
     ASSERT_EQ(program.Club.ClubState, ClubValues::LoggedIn);
-    Open(false, [&](TFAcc1& window) { EXPECT_FALSE(window.CheckBox2()->isEnabled()); });
+    Open(false,
+         [&](TFAcc1& window) { EXPECT_FALSE(window.TabSheet1()->CheckBox2()->isEnabled()); });
     EXPECT_EQ(program.Club.ClubState, ClubValues::LoggedIn);
 
     Open(true, [&](TFAcc1& window) {
-        ASSERT_TRUE(window.CheckBox2()->isEnabled());
-        window.CheckBox2()->click();
+        ASSERT_TRUE(window.TabSheet1()->CheckBox2()->isEnabled());
+        window.TabSheet1()->CheckBox2()->click();
     });
     EXPECT_EQ(program.Club.ClubState, ClubValues::RatedPlay);
 
     // From the side icon the choice shows but cannot be changed.
     Open(false, [&](TFAcc1& window) {
-        EXPECT_TRUE(window.CheckBox2()->isChecked());
-        EXPECT_FALSE(window.CheckBox2()->isEnabled());
+        EXPECT_TRUE(window.TabSheet1()->CheckBox2()->isChecked());
+        EXPECT_FALSE(window.TabSheet1()->CheckBox2()->isEnabled());
     });
     EXPECT_EQ(program.Club.ClubState, ClubValues::RatedPlay);
 }

@@ -4,7 +4,9 @@
 
 #include "reference_server.h"
 
+#include "club/account_tab.h"
 #include "club/account_window.h"
+#include "club/world_top_ten_entry.h"
 #include "core/rating.h"
 #include "core/statistics.h"
 #include "game/board_controller.h"
@@ -19,7 +21,6 @@
 #include "platform/sound.h"
 #include "state/program_state.h"
 #include "ui/notice_window.h"
-#include "ui/world_top_ten_entry.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -79,9 +80,9 @@ protected:
     void PlayThePart(bool ratedPlay) {
         Modal::SetWindowHandler([this, ratedPlay](QWidget* window) {
             if (auto* account = qobject_cast<TFAcc1*>(window)) {
-                accountRatedPlayEnabled = account->CheckBox2()->isEnabled();
+                accountRatedPlayEnabled = account->TabSheet1()->CheckBox2()->isEnabled();
                 if (ratedPlay)
-                    account->CheckBox2()->setChecked(true);
+                    account->TabSheet1()->CheckBox2()->setChecked(true);
             } else if (auto* entry = qobject_cast<TFormServerWrite*>(window)) {
                 entry->Button1Click();
             } else if (auto* notice = qobject_cast<TFormLink*>(window)) {
@@ -104,6 +105,7 @@ protected:
         const GameState& game = form->BoardControl().Game();
         EXPECT_FALSE(game.GameOver);
         EXPECT_EQ(game.OccupiedCount, 4);
+        EXPECT_EQ(game.Board(4, 6), 3);
         EXPECT_EQ(game.Score, 0);
         EXPECT_TRUE(program.GameInProgress);
         EXPECT_EQ(StartedSounds().count(QStringLiteral("WZv3")), 4);
@@ -121,9 +123,10 @@ protected:
         }
     }
 
-    // New Game with an opening deal of four different pieces, so that no run can take any away.
+    // New Game with four different pieces on (2, 2), (4, 6), (7, 3) and (6, 8): a deal that
+    // completes no run.
     void ClickNewGame() {
-        Rng::Script({0, 10, 0, 20, 1, 30, 2, 40, 3});
+        Rng::Script({0, 8, 0, 42, 1, 21, 2, 60, 3});
         form->Button1Click();
     }
 

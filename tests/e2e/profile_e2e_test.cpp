@@ -8,7 +8,6 @@
 #include "platform/test_http_server.h"
 
 #include "club/account_window.h"
-#include "club/account_windows.h"
 #include "club/profile_tabs.h"
 #include "club/profile_window.h"
 #include "core/rating.h"
@@ -125,7 +124,7 @@ protected:
                 act(*account);
             }
         });
-        Modal::Run(NewAccountWindow(program, *session));
+        Modal::Run(new TFAcc1(program, *session));
         Modal::SetWindowHandler(nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -133,8 +132,7 @@ protected:
     // "Refresh" on "About me": the profile window.
     static void OpenProfile(TFAcc1& window) {
         window.PageControl1()->setCurrentIndex(TFAcc1::TabAboutMe - 1);
-        auto* refresh = window.TabSheet(TFAcc1::TabAboutMe)
-                            ->findChild<TZarnSuperButton*>(QStringLiteral("ButtonAva1"));
+        TZarnSuperButton* refresh = window.TabSheet5()->ButtonAva1();
         ASSERT_NE(refresh, nullptr);
         ASSERT_TRUE(refresh->isEnabled());
         QTest::mouseClick(refresh, Qt::LeftButton);

@@ -6,8 +6,10 @@
 #include "reference_server.h"
 
 #include "club/account_window.h"
-#include "club/account_windows.h"
 #include "club/profile_window.h"
+#include "club/stat_window.h"
+#include "club/world_top_ten_entry.h"
+#include "club/world_top_ten_view.h"
 #include "core/random.h"
 #include "core/rating.h"
 #include "game/champions_window.h"
@@ -18,16 +20,13 @@
 #include "platform/gif_player.h"
 #include "platform/modal.h"
 #include "platform/pacing.h"
-#include "state/language.h"
+#include "state/language_index.h"
 #include "state/program_state.h"
 #include "ui/about_window.h"
-#include "ui/language.h"
+#include "ui/language_switch.h"
 #include "ui/notice_window.h"
 #include "ui/options_window.h"
-#include "ui/stat_window.h"
 #include "ui/words.h"
-#include "ui/world_top_ten_entry.h"
-#include "ui/world_top_ten_view.h"
 
 #include <QApplication>
 #include <QDir>
@@ -144,7 +143,7 @@ protected:
     }
 
     void GrabAll() {
-        TFAcc1* account = NewAccountWindow(program, *session);
+        TFAcc1* account = new TFAcc1(program, *session);
         const char* tabs[] = {"account", "results", "topten", "zarns", "aboutme", "chairman"};
         for (int tab = 0; tab < 6; ++tab) {
             account->PageControl1()->setCurrentIndex(tab);

@@ -3,6 +3,8 @@
 
 #include "reference_server.h"
 
+#include "club/world_top_ten_entry.h"
+#include "club/world_top_ten_view.h"
 #include "core/statistics.h"
 #include "online/service_session.h"
 #include "platform/modal.h"
@@ -11,8 +13,6 @@
 #include "state/program_state.h"
 #include "ui/country_lists.h"
 #include "ui/skinned_button.h"
-#include "ui/world_top_ten_entry.h"
-#include "ui/world_top_ten_view.h"
 
 #include <QTest>
 

@@ -38,7 +38,6 @@ protected:
                 notices.push_back(notice->Label1()->text());
         });
         window = new TFAcc1(program, *session);
-        InstallZarnsTab(*window);
         window->TabSheet4Show();
     }
     void TearDown() override {
@@ -88,13 +87,10 @@ protected:
         return {ServerBalance("Anna"), ServerBalance("Boris")};
     }
 
-    template <typename T> T* Find(const char* name) const {
-        return window->TabSheet(TFAcc1::TabZarns)->findChild<T*>(QString::fromLatin1(name));
-    }
-    TZarnSuperButton* TransferButton() const { return Find<TZarnSuperButton>("ButtonZarnsAddUs"); }
+    TZarnSuperButton* TransferButton() const { return window->TabSheet4()->ButtonZarnsAddUs(); }
     void Prepare(int amount, const QString& nick) {
-        Find<QSpinBox>("SpinZarnsAddUs")->setValue(amount);
-        Find<QLineEdit>("EditZarnsAddUs")->setText(nick);
+        window->TabSheet4()->SpinZarnsAddUs()->setValue(amount);
+        window->TabSheet4()->EditZarnsAddUs()->setText(nick);
     }
     std::vector<QString> Transfer(int amount, const QString& nick) {
         Prepare(amount, nick);
@@ -118,7 +114,7 @@ TEST_F(ZarnsE2e, TransferMovesTheAmountBetweenBothBalances) {
               std::vector<QString>{QStringLiteral("Transfer is successful!")});
     EXPECT_EQ(Balances(), Pair(25, 15));
     EXPECT_EQ(program.Club.ClubUser.R04, 25);
-    EXPECT_EQ(Find<QSpinBox>("SpinZarnsAddUs")->maximum(), 25);
+    EXPECT_EQ(window->TabSheet4()->SpinZarnsAddUs()->maximum(), 25);
     // The whole balance may go.
     EXPECT_EQ(Transfer(25, "Boris"),
               std::vector<QString>{QStringLiteral("Transfer is successful!")});

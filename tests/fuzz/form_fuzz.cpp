@@ -11,6 +11,7 @@
 #include "services.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -70,6 +71,12 @@ Services& TheServices() {
         ServiceOptions options;
         options.dataDir = ScratchFolder() / "data";
         options.passwordIterations = 1; // the same code, without the deliberate slowness
+        // Every input comes from one address: without this the handlers behind the per-address
+        // limits and lockouts would soon be refused unheard and fuzzed no further.
+        GuardOptions& guard = options.guard;
+        guard.worldTopTenEntries = guard.accounts = guard.statistics = WriteAllowance{};
+        guard.failuresPerNick = guard.failuresPerAddress = std::numeric_limits<int>::max();
+        guard.prizesPerDay = std::numeric_limits<int>::max();
         return std::make_unique<Services>(options);
     }();
     return *services;

@@ -1,7 +1,7 @@
 #include "game/main_window.h"
 #include "online/service_session.h"
 #include "platform/fonts.h"
-#include "ui/language.h"
+#include "ui/language_switch.h"
 
 #include "platform/picture_box.h"
 #include "platform/resources.h"

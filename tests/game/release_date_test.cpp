@@ -2,7 +2,7 @@
 
 #include "game/intro.h"
 #include "platform/modal.h"
-#include "state/language.h"
+#include "state/language_index.h"
 #include "ui/about_window.h"
 
 #include <QLabel>

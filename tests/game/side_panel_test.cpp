@@ -5,6 +5,7 @@
 #include "online/service_session.h"
 
 #include "build_settings.h"
+#include "club/stat_window.h"
 #include "core/cipher.h"
 #include "core/random.h"
 #include "platform/ansi_text.h"
@@ -18,7 +19,6 @@
 #include "platform/test_http_server.h"
 #include "state/program_state.h"
 #include "ui/notice_window.h"
-#include "ui/stat_window.h"
 #include "ui/words.h"
 
 #include <QFile>

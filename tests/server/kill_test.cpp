@@ -1,5 +1,6 @@
 // The server killed (SIGKILL) in the middle of a burst of transfers, prizes and World Top Ten
 // entries: the database opens again, the Zarns total is exact and nothing is half-booked.
+#include "bookings.h"
 #include "server_fixture.h"
 #include "server_process.h"
 
@@ -21,41 +22,6 @@ std::string Nick(int i) {
     std::string nick = "Killed";
     nick += std::to_string(i);
     return nick;
-}
-
-// Every invariant that a half-written transaction would break, read from the database itself.
-void ExpectWholeBookings(const std::string& location, const char* when) {
-    SCOPED_TRACE(when);
-    const std::int64_t prizes = QueryNumber(
-        location, "SELECT COALESCE(SUM(amount), 0) FROM zarns_ledger WHERE kind = 'prize'");
-    EXPECT_EQ(QueryNumber(location, "SELECT SUM(balance) FROM members"),
-              kMembers * kStartBalance + prizes);
-    // Each balance is what its ledger says: both halves of every transfer, or neither.
-    EXPECT_EQ(QueryNumber(location,
-                          "SELECT COUNT(*) FROM members m WHERE m.balance <> "
-                          "(SELECT COALESCE(SUM(amount), 0) FROM zarns_ledger WHERE to_id = m.id) "
-                          "- (SELECT COALESCE(SUM(amount), 0) FROM zarns_ledger "
-                          "WHERE from_id = m.id)"),
-              0);
-    EXPECT_EQ(QueryNumber(location, "SELECT COUNT(*) FROM members WHERE balance < 0"), 0);
-    // Each rewarded entry, and each paid rated game, has its prize booked, and no prize lacks
-    // them.
-    EXPECT_EQ(QueryNumber(location, "SELECT COUNT(*) FROM wtt_entries WHERE rewarded <> 0"),
-              QueryNumber(location, "SELECT COUNT(*) FROM zarns_ledger WHERE kind = 'prize'"));
-    EXPECT_EQ(QueryNumber(location, "SELECT COUNT(*) FROM rated_games WHERE paid <> 0"),
-              QueryNumber(location, "SELECT COUNT(*) FROM zarns_ledger WHERE kind = 'prize'"));
-    // Each entry counted once for its place, and complete.
-    EXPECT_EQ(QueryNumber(location, "SELECT COUNT(*) FROM wtt_score_counts c WHERE c.entries <> "
-                                    "(SELECT COUNT(*) FROM wtt_entries e WHERE e.gid = c.gid AND "
-                                    "e.score = c.score)"),
-              0);
-    EXPECT_EQ(QueryNumber(location, "SELECT COUNT(*) FROM wtt_entries e WHERE NOT EXISTS "
-                                    "(SELECT 1 FROM wtt_score_counts c WHERE c.gid = e.gid AND "
-                                    "c.score = e.score)"),
-              0);
-    EXPECT_EQ(QueryNumber(location, "SELECT COUNT(*) FROM wtt_entries WHERE place < 1 OR "
-                                    "length(nick) = 0 OR length(r10) = 0"),
-              0);
 }
 
 class KillTest : public ::testing::TestWithParam<Backend> {
@@ -152,7 +118,7 @@ TEST_P(KillTest, KilledMidBurstLeavesNoTransferOrEntryHalfWritten) {
         EXPECT_GT(entered.load(), 0);
         entries += entered;
 
-        ExpectWholeBookings(store_->Location(), "after the kill");
+        ExpectWholeBookings(store_->Location(), kMembers * kStartBalance, "after the kill");
     }
 
     // The restarted server serves the same data.

@@ -3,8 +3,8 @@
 // without falling back to another face letter by letter.
 
 #include "platform/fonts.h"
-#include "state/language.h"
-#include "ui/language.h"
+#include "state/language_index.h"
+#include "ui/language_switch.h"
 #include "ui/words.h"
 
 #include <QCoreApplication>

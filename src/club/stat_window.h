@@ -69,11 +69,7 @@ public:
     QString Cell(int col, int row) const;
 
     void FormShow() override;
-    void Button1Click();
     void Button2Click();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void DrawTitle();

@@ -1,4 +1,4 @@
-#include "state/language.h"
+#include "state/language_index.h"
 
 namespace {
 std::uint8_t gLanguage = 0;

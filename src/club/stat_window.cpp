@@ -1,4 +1,4 @@
-#include "ui/stat_window.h"
+#include "club/stat_window.h"
 
 #include "core/field_check.h"
 #include "core/statistics.h"
@@ -10,15 +10,14 @@
 #include "platform/picture_box.h"
 #include "state/program_state.h"
 #include "ui/media.h"
+#include "ui/palette.h"
 #include "ui/settings_file.h"
 #include "ui/skinned_button.h"
 #include "ui/sounds.h"
 #include "ui/words.h"
 
-#include <QCloseEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -27,22 +26,6 @@ namespace {
 
 constexpr int ClientWidth = 410;
 constexpr int ClientHeight = 565;
-
-const QColor Blue(0, 0, 255);
-const QColor Gray(128, 128, 128);
-const QColor Silver(192, 192, 192);
-const QString ComicSans = QStringLiteral("Comic Sans MS");
-
-// As the "Ok" of the small windows, but a disabled button turns grey.
-const ButtonSkin StatButtonSkin{QColor(0, 255, 255),
-                                TColorSB::DNavy,
-                                QColor(255, 255, 0),
-                                true,
-                                true,
-                                true,
-                                THeightSB::D45,
-                                0,
-                                true};
 
 // Texts of column 0 below the four counters: the score ranges.
 const char* const RangeTexts[] = {
@@ -113,7 +96,7 @@ void TStatGrid::SGDrawCell(int col, int row, const QRect& rect, Canvas& canvas) 
     const QColor bottom(255, 255, 255);
 
     canvas.brush.clear = true;
-    canvas.pen.color = Gray;
+    canvas.pen.color = Palette::Gray;
     canvas.Rectangle(x1 - 1, y1 - 1, x2 + 1, y2 + 1);
     const int h = y2 - y1;
     for (int i = 0; i < h; ++i) {
@@ -145,7 +128,7 @@ void TStatGrid::paintEvent(QPaintEvent* event) {
     image.fill(QColor(255, 255, 255));
     Canvas canvas(&image);
     // The grid rules come first; the cells then paint over them.
-    canvas.pen.color = Silver;
+    canvas.pen.color = Palette::Silver;
     for (int col = 0; col < ColCount; ++col) {
         const int x = CellRect(col, 1).left() + DefaultColWidth;
         canvas.MoveTo(x, 0);
@@ -166,6 +149,7 @@ TFStat::TFStat(ProgramState& program, ServiceSession& session, QWidget* parent)
     : DialogBase(parent, ClientWidth, ClientHeight, {Background::Stretched, true, true}),
       program_(program), session_(session) {
     setAttribute(Qt::WA_DeleteOnClose);
+    CloseAfterRequests(program);
 
     image1_ = new PictureBox(this);
     image1_->setGeometry(5, 1, 48, 48);
@@ -181,17 +165,17 @@ TFStat::TFStat(ProgramState& program, ServiceSession& session, QWidget* parent)
     label1_->setWordWrap(true);
     label1_->setTextFormat(Qt::PlainText);
     QPalette palette = label1_->palette();
-    palette.setColor(QPalette::WindowText, Blue);
+    palette.setColor(QPalette::WindowText, Palette::Blue);
     label1_->setPalette(palette);
 
     button2_ = new TZarnSuperButton(this);
     button2_->setGeometry(5, 465, 400, 45);
     button2_->setCursor(Qt::PointingHandCursor);
-    ApplySkin(button2_, StatButtonSkin);
+    ApplySkin(button2_, NavyCommandSkin);
     connect(button2_, &QPushButton::clicked, this, [this] { Button2Click(); });
 
     button1_ = AddOkButton({5, 515, 400, 45});
-    ApplySkin(button1_, StatButtonSkin);
+    ApplySkin(button1_, NavyCommandSkin);
 
     // Both columns of 198 and their rules fit inside the border only one pixel wider.
     sg_->resize(sg_->width() + 1, sg_->height());
@@ -205,10 +189,10 @@ QString TFStat::Cell(int col, int row) const {
 }
 
 void TFStat::FormShow() {
-    sg_->SetCellFontFamily(ComicSans);
-    label1_->setFont(LayoutFont(ComicSans, 20, true));
-    button1_->setFont(LayoutFont(ComicSans, 24));
-    button2_->setFont(LayoutFont(ComicSans, 24));
+    sg_->SetCellFontFamily(Palette::ComicSans);
+    label1_->setFont(LayoutFont(Palette::ComicSans, 20, true));
+    button1_->setFont(LayoutFont(Palette::ComicSans, 24));
+    button2_->setFont(LayoutFont(Palette::ComicSans, 24));
 
     setWindowTitle(W(WStatistics));
     label1_->setText(W(WStatisticSince));
@@ -232,7 +216,7 @@ void TFStat::FormShow() {
         for (int row = 5; row <= TStatGrid::RowCount; ++row)
             sg_->SetCells(1, row, QString::number(stat.StatX[size_t(row - 5)]));
     } else {
-        sg_->SetCells(1, 1, QStringLiteral("No Connect"));
+        sg_->SetCells(1, 1, W(WNoConnect));
     }
 
     button2_->setEnabled(!program_.SettingsValues.Liked);
@@ -243,17 +227,13 @@ void TFStat::FormShow() {
 void TFStat::DrawTitle() {
     DrawStretchedBackground(*image2_);
     Canvas& canvas = image2_->GetCanvas();
-    canvas.font.family = ComicSans;
+    canvas.font.family = Palette::ComicSans;
     canvas.font.height = 40;
     canvas.font.bold = false;
     canvas.font.italic = false;
     canvas.brush.clear = true;
-    TextShadow(QStringLiteral("WORLD STATS"), 0, image2_->width(), 1, canvas, Blue, 'c');
+    TextShadow(QStringLiteral("WORLD STATS"), 0, image2_->width(), 1, canvas, Palette::Blue, 'c');
     image2_->update();
-}
-
-void TFStat::Button1Click() {
-    OkClick();
 }
 
 void TFStat::Button2Click() {
@@ -276,14 +256,4 @@ void TFStat::Button2Click() {
     sg_->SetCells(1, 4, settings.Nick);
     settings.Liked = true;
     WriteSettings(settings);
-}
-
-void TFStat::closeEvent(QCloseEvent* event) {
-    if (program_.RequestUnderWay) {
-        // The handler waiting for the answer still needs the window: close once it is done.
-        event->ignore();
-        QTimer::singleShot(0, this, [this] { close(); });
-        return;
-    }
-    DialogBase::closeEvent(event);
 }

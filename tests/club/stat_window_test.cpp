@@ -1,6 +1,6 @@
 // The statistics window against a real statistics service in the process.
 
-#include "ui/stat_window.h"
+#include "club/stat_window.h"
 
 #include "build_settings.h"
 #include "core/cipher.h"
@@ -11,7 +11,7 @@
 #include "platform/picture_box.h"
 #include "platform/sound.h"
 #include "platform/test_http_server.h"
-#include "state/language.h"
+#include "state/language_index.h"
 #include "state/program_state.h"
 #include "ui/settings_file.h"
 #include "ui/skinned_button.h"

@@ -56,9 +56,6 @@ public:
     void Button1Click();
     void Button2Click();
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     // Both texts checked again after one of them changed.
     void FieldChanged(QLineEdit* changed);

@@ -1,4 +1,4 @@
-#include "ui/world_top_ten_entry.h"
+#include "club/world_top_ten_entry.h"
 
 #include "core/world_top_ten.h"
 #include "online/service_session.h"
@@ -9,37 +9,22 @@
 #include "state/program_state.h"
 #include "ui/country_lists.h"
 #include "ui/media.h"
+#include "ui/palette.h"
 #include "ui/skinned_button.h"
 #include "ui/sounds.h"
 #include "ui/words.h"
 
 #include <QAbstractItemView>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
 
 namespace {
 
-const QColor Blue(0, 0, 255);
-const QColor Navy(0, 0, 128);
 const QColor FieldBackground(210, 240, 240);
-const QString ComicSans = QStringLiteral("Comic Sans MS");
 constexpr int NameLength = 12;
 constexpr int CityLength = 10;
-
-// Aqua caption on navy, yellow under the mouse; grey while disabled.
-const ButtonSkin EntryButtonSkin{QColor(0, 255, 255),
-                                 TColorSB::DNavy,
-                                 QColor(255, 255, 0),
-                                 true,
-                                 true,
-                                 true,
-                                 THeightSB::D30,
-                                 0,
-                                 true};
 
 // A character the name and city may hold: one Windows-1251 byte that passes the check.
 bool FieldChar(QChar c) {
@@ -108,7 +93,7 @@ QLabel* MakeLabel(QWidget* parent, int x, int y) {
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Navy);
+    palette.setColor(QPalette::WindowText, Palette::Navy);
     label->setPalette(palette);
     return label;
 }
@@ -121,22 +106,13 @@ QLineEdit* MakeEdit(QWidget* parent, int y, int maxLength) {
     return edit;
 }
 
-TZarnSuperButton* MakeButton(QWidget* parent, const QRect& geometry) {
-    auto* button = new TZarnSuperButton(parent);
-    ApplySkin(button, EntryButtonSkin);
-    button->setGeometry(geometry);
-    button->setCursor(Qt::PointingHandCursor);
-    // Enter in an edit sends nothing by itself.
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
 TFormServerWrite::TFormServerWrite(ProgramState& program, ServiceSession& session, int score,
                                    QWidget* parent)
     : DialogBase(parent, 475, 360, Style{Background::AtOrigin, true, false}), program_(program),
       session_(session), score_(score) {
+    CloseAfterRequests(program);
     setWindowTitle(QStringLiteral("World Top Ten"));
 
     image1_ = new PictureBox(this);
@@ -146,7 +122,7 @@ TFormServerWrite::TFormServerWrite(ProgramState& program, ServiceSession& sessio
     panel1_ = new QFrame(this);
     panel1_->setGeometry(5, 55, 465, 6);
     panel1_->setAutoFillBackground(true);
-    SetColours(panel1_, Blue, Blue);
+    SetColours(panel1_, Palette::Blue, Palette::Blue);
 
     label1_ = MakeLabel(this, 5, 62);
     edit1_ = MakeEdit(this, 90, NameLength);
@@ -169,12 +145,14 @@ TFormServerWrite::TFormServerWrite(ProgramState& program, ServiceSession& sessio
     image2_ = new PictureBox(this);
     image2_->setGeometry(215, 100, 250, 194);
 
-    button1_ = MakeButton(this, {5, 325, 230, 30});
-    button2_ = MakeButton(this, {240, 325, 230, 30});
+    // Aqua on navy, grey while disabled; Enter in an edit sends nothing by itself.
+    const ButtonSkin skin = WithHeight(NavyCommandSkin, THeightSB::D30);
+    button1_ = MakeButton(this, {5, 325, 230, 30}, skin, 20);
+    button2_ = MakeButton(this, {240, 325, 230, 30}, skin, 20);
 
     for (QWidget* field :
          std::initializer_list<QWidget*>{edit1_, edit2_, comboBox1_, comboBox2_, comboBox3_}) {
-        SetColours(field, FieldBackground, Blue);
+        SetColours(field, FieldBackground, Palette::Blue);
         field->setCursor(Qt::PointingHandCursor);
     }
     edit1_->setCursor(Qt::IBeamCursor);
@@ -208,25 +186,22 @@ void TFormServerWrite::FormShow() {
     const QString country = settings.Country;
     const QString sex = settings.Sex;
 
-    const QFont labelFont = LayoutFont(ComicSans, 24, true);
+    const QFont labelFont = LayoutFont(Palette::ComicSans, 24, true);
     for (QLabel* label : {label1_, label2_, label3_, label4_})
         label->setFont(labelFont);
-    const QFont fieldFont = LayoutFont(ComicSans, 18, true);
+    const QFont fieldFont = LayoutFont(Palette::ComicSans, 18, true);
     for (QWidget* field :
          std::initializer_list<QWidget*>{edit1_, edit2_, comboBox1_, comboBox2_, comboBox3_})
         field->setFont(fieldFont);
-    const QFont buttonFont = LayoutFont(ComicSans, 20);
-    button1_->setFont(buttonFont);
-    button2_->setFont(buttonFont);
 
     const QImage& background = DialogBackground();
     DrawOverBackground(*image5_, background, QImage());
     Canvas& title = image5_->GetCanvas();
     title.brush.clear = true;
-    title.font.family = ComicSans;
+    title.font.family = Palette::ComicSans;
     title.font.height = 40;
     title.font.bold = true;
-    TextShadow(QStringLiteral("WORLD TOP TEN"), 0, image5_->width(), 1, title, Blue, 'c');
+    TextShadow(QStringLiteral("WORLD TOP TEN"), 0, image5_->width(), 1, title, Palette::Blue, 'c');
     image5_->update();
     DrawOverBackground(*image1_, background, LoadPngResource(QStringLiteral("Earth48")).ToImage());
     image1_->update();
@@ -284,18 +259,18 @@ void TFormServerWrite::PaintScorePanel() {
     DrawOverBackground(*image2_, DialogBackground(), scroll.ToImage());
     Canvas& canvas = image2_->GetCanvas();
     canvas.brush.clear = true;
-    canvas.font.family = ComicSans;
+    canvas.font.family = Palette::ComicSans;
     canvas.font.height = 24;
     canvas.font.bold = false;
     const int width = image2_->width();
-    canvas.font.color = Navy;
+    canvas.font.color = Palette::Navy;
     TextCentered(W(WYourScore), 0, width, 35, canvas);
-    canvas.font.color = Blue;
+    canvas.font.color = Palette::Blue;
     TextCentered(QString::number(score_), 0, width, 65, canvas);
     if (place_ != -1) {
-        canvas.font.color = Navy;
+        canvas.font.color = Palette::Navy;
         TextCentered(W(WYourPlace), 0, width, 100, canvas);
-        canvas.font.color = Blue;
+        canvas.font.color = Palette::Blue;
         TextCentered(QString::number(place_), 0, width, 130, canvas);
     }
     image2_->update();
@@ -325,14 +300,4 @@ void TFormServerWrite::Button1Click() {
 void TFormServerWrite::Button2Click() {
     PlayClickSound();
     close();
-}
-
-void TFormServerWrite::closeEvent(QCloseEvent* event) {
-    if (program_.RequestUnderWay) {
-        // Sending waits for an answer and still needs the window: close once it is in.
-        event->ignore();
-        QTimer::singleShot(10, this, [this] { close(); });
-        return;
-    }
-    DialogBase::closeEvent(event);
 }

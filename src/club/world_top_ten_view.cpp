@@ -1,27 +1,22 @@
-#include "ui/world_top_ten_view.h"
+#include "club/world_top_ten_view.h"
 
 #include "core/statistics.h"
-#include "online/service_session.h"
+#include "online/world_top_ten_table.h"
 #include "platform/ansi_text.h"
 #include "platform/fonts.h"
 #include "platform/picture_box.h"
 #include "state/program_state.h"
 #include "ui/country_lists.h"
 #include "ui/media.h"
+#include "ui/palette.h"
 #include "ui/skinned_button.h"
 #include "ui/sounds.h"
 #include "ui/words.h"
 
-#include <QCloseEvent>
 #include <QFontMetrics>
-#include <QTimer>
 
 namespace {
 
-const QColor Blue(0, 0, 255);
-const QColor Purple(128, 0, 128);
-const QColor Red(255, 0, 0);
-const QString ComicSans = QStringLiteral("Comic Sans MS");
 constexpr int PictureWidth = 450;
 // Line height of the table's small font; the rows are this far apart.
 constexpr int RowFontHeight = 18;
@@ -62,6 +57,7 @@ QImage Icon32(const QString& name) {
 TFormServerRead::TFormServerRead(ProgramState& program, ServiceSession& session, QWidget* parent)
     : DialogBase(parent, 460, 400), program_(program), session_(session) {
     setAttribute(Qt::WA_DeleteOnClose);
+    CloseAfterRequests(program);
     setWindowTitle(QStringLiteral("World Top Ten"));
 
     image2_ = new PictureBox(this);
@@ -74,31 +70,31 @@ TFormServerRead::TFormServerRead(ProgramState& program, ServiceSession& session,
 }
 
 void TFormServerRead::FormShow() {
-    button1_->setFont(LayoutFont(ComicSans, 24));
+    button1_->setFont(LayoutFont(Palette::ComicSans, 24));
     PaintView();
 }
 
 void TFormServerRead::PaintView() {
     const bool android = program_.WorldTopTenAndroid;
-    const std::int32_t game = android ? AndroidGameId : GameId;
+    const WorldTopTenTable table = ReadWorldTopTen(session_, android ? AndroidGameId : GameId);
 
     DrawOverBackground(*image2_, DialogBackground(),
                        LoadPngResource(QStringLiteral("SvitokBg")).ToImage());
     Canvas& canvas = image2_->GetCanvas();
     canvas.brush.clear = true;
-    canvas.font.family = ComicSans;
+    canvas.font.family = Palette::ComicSans;
     canvas.font.italic = false;
     canvas.font.underline = false;
 
     canvas.font.height = 34;
     canvas.font.bold = true;
-    TextShadow(QStringLiteral("WORLD TOP TEN"), 0, PictureWidth, 50, canvas, Blue, 'c');
+    TextShadow(QStringLiteral("WORLD TOP TEN"), 0, PictureWidth, 50, canvas, Palette::Blue, 'c');
 
     canvas.Draw(70, 40, LoadPngResource(QStringLiteral("Earth48")).ToImage());
     canvas.Draw(73, 274, Icon32(QStringLiteral("Windows")));
     canvas.Draw(345, 274, Icon32(QStringLiteral("Android")));
 
-    canvas.pen = {Red, 2};
+    canvas.pen = {Palette::Red, 2};
     if (android)
         canvas.RoundRect(343, 272, 379, 308, 7, 7);
     else
@@ -106,11 +102,10 @@ void TFormServerRead::PaintView() {
 
     canvas.font.height = RowFontHeight;
     canvas.font.bold = false;
-    canvas.font.color = Blue;
-    WorldTopTenRows rows;
-    if (session_.WorldTopTenRead(game, rows)) {
+    canvas.font.color = Palette::Blue;
+    if (table.rowsOk) {
         for (int k = 1; k <= WorldTopTenRowCount; ++k) {
-            const TZarnRecord& row = rows[std::size_t(k - 1)];
+            const TZarnRecord& row = table.rows[std::size_t(k - 1)];
             if (!row.Filled())
                 continue;
             const int y = 70 + 18 * k;
@@ -127,16 +122,14 @@ void TFormServerRead::PaintView() {
             TextRight(score, 380, y, canvas);
         }
     } else {
-        TextCentered(QStringLiteral("No Connect"), 0, PictureWidth, 200, canvas);
+        TextCentered(W(WNoConnect), 0, PictureWidth, 200, canvas);
     }
 
-    canvas.font.color = Purple;
+    canvas.font.color = Palette::Purple;
     canvas.font.bold = true;
-    bool counted = false;
-    const std::int32_t count = session_.WorldTopTenCount(game, counted);
-    if (counted)
-        TextCentered(W(WAllGames) + QLatin1Char(' ') + QString::number(count), 0, PictureWidth, 278,
-                     canvas);
+    if (table.counted)
+        TextCentered(W(WAllGames) + QLatin1Char(' ') + QString::number(table.count), 0,
+                     PictureWidth, 278, canvas);
     image2_->update();
 }
 
@@ -156,18 +149,4 @@ void TFormServerRead::Image2MouseDown(Qt::MouseButton, int x, int y) {
 
 void TFormServerRead::Image2MouseMove(int x, int y) {
     image2_->SetCursorShape(OverOtherIcon(x, y) ? Qt::PointingHandCursor : Qt::ArrowCursor);
-}
-
-void TFormServerRead::Button1Click() {
-    OkClick();
-}
-
-void TFormServerRead::closeEvent(QCloseEvent* event) {
-    if (program_.RequestUnderWay) {
-        // The painting waits for an answer and still needs the window: close once it is in.
-        event->ignore();
-        QTimer::singleShot(10, this, [this] { close(); });
-        return;
-    }
-    DialogBase::closeEvent(event);
 }

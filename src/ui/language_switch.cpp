@@ -1,4 +1,4 @@
-#include "ui/language.h"
+#include "ui/language_switch.h"
 
 #include "platform/fonts.h"
 #include "ui/words.h"

@@ -1,7 +1,7 @@
 // The World Top Ten view and entry windows against a World Top Ten script in the process.
 
-#include "ui/world_top_ten_entry.h"
-#include "ui/world_top_ten_view.h"
+#include "club/world_top_ten_entry.h"
+#include "club/world_top_ten_view.h"
 
 #include "build_settings.h"
 #include "core/cipher.h"

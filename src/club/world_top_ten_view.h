@@ -26,10 +26,6 @@ public:
     void PaintView();
     void Image2MouseDown(Qt::MouseButton button, int x, int y);
     void Image2MouseMove(int x, int y);
-    void Button1Click();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     // The icon of the table not shown lies under the point.
