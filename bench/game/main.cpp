@@ -3,6 +3,7 @@
 
 #include "core/random.h"
 #include "core/rules.h"
+#include "game/board_controller.h"
 #include "game/board_view.h"
 #include "game/main_window.h"
 #include "online/service_session.h"
@@ -99,6 +100,9 @@ void BenchFrames() {
     form.show();
     QCoreApplication::processEvents();
     form.ImageZClick();
+    // The board's frames alone: a full board only leads to the next game here, not to the
+    // champions and the services.
+    QObject::disconnect(&form.BoardControl(), &BoardController::GameEnded, nullptr, nullptr);
 
     std::map<int, std::string> kindOfPause = {
         {1, "slide"}, {30, "deal"}, {80, "flash"}, {200, "count-up"}};
@@ -114,21 +118,21 @@ void BenchFrames() {
     const int games = 3;
     for (int g = 0; g < games; ++g) {
         last = ThreadMicroseconds();
-        form.StartNewGame();
-        while (!form.Game().GameOver) {
-            const auto [from, to] = RandomMove(form.Game().Board);
+        form.BoardControl().StartNewGame();
+        while (!form.BoardControl().Game().GameOver) {
+            const auto [from, to] = RandomMove(form.BoardControl().Game().Board);
             const QPoint a = CellOrigin(from.col, from.row) + QPoint(20, 20);
             const QPoint b = CellOrigin(to.col, to.row) + QPoint(20, 20);
-            form.Image1MouseUp(Qt::LeftButton, a.x(), a.y());
+            form.BoardControl().Image1MouseUp(Qt::LeftButton, a.x(), a.y());
             // A few pulse frames while the piece is selected.
             for (int i = 0; i < 4; ++i) {
                 const double start = ThreadMicroseconds();
-                form.Timer1Timer();
+                form.BoardControl().Timer1Timer();
                 form.Image1()->Refresh();
                 frames["pulse"].Add(ThreadMicroseconds() - start);
             }
             last = ThreadMicroseconds();
-            form.Image1MouseUp(Qt::LeftButton, b.x(), b.y());
+            form.BoardControl().Image1MouseUp(Qt::LeftButton, b.x(), b.y());
         }
     }
     SetPauseObserver({});

@@ -83,10 +83,19 @@ const QImage& BoardView::PiecePicture(int piece, int set) {
     return it->second;
 }
 
+const QImage& BoardView::CellPicture(bool light) {
+    const QString name = light ? QStringLiteral("CellLight") : QStringLiteral("CellDark");
+    const qreal ratio = controls_.Image1->PictureRatio();
+    const QString key = name + QLatin1Char('@') + QString::number(ratio);
+    auto it = pictures_.find(key);
+    if (it == pictures_.end())
+        it = pictures_.emplace(key, PictureAtRatio(Picture(name), ratio)).first;
+    return it->second;
+}
+
 void BoardView::DrawEmptyCell(int col, int row) {
-    PictureBox* cell = (col + row) % 2 == 0 ? controls_.ImageWhite : controls_.ImageBlack;
     const QPoint origin = CellOrigin(col, row);
-    controls_.Image1->GetCanvas().Draw(origin.x(), origin.y(), cell->Picture());
+    controls_.Image1->GetCanvas().Draw(origin.x(), origin.y(), CellPicture((col + row) % 2 == 0));
     controls_.Image1->update();
 }
 
@@ -207,6 +216,10 @@ void BoardView::ShowClockDots(bool red) {
     for (QPoint dot : ClockDots)
         canvas.Rectangle(dot.x(), dot.y(), dot.x() + 2, dot.y() + 2);
     controls_.ImageR->update();
+}
+
+void BoardView::RefreshClock() {
+    controls_.ImageR->Refresh();
 }
 
 void BoardView::ShowFreeCells(int n) {

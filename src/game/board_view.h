@@ -15,12 +15,10 @@ class PictureBox;
 
 // The images of the main window this view draws on.
 struct BoardControls {
-    PictureBox* Image1 = nullptr;     // the board
-    PictureBox* ImageG = nullptr;     // score counter
-    PictureBox* ImageR = nullptr;     // game clock
-    PictureBox* ImLost = nullptr;     // free-cells counter
-    PictureBox* ImageWhite = nullptr; // light cell picture, never shown
-    PictureBox* ImageBlack = nullptr; // dark cell picture, never shown
+    PictureBox* Image1 = nullptr; // the board
+    PictureBox* ImageG = nullptr; // score counter
+    PictureBox* ImageR = nullptr; // game clock
+    PictureBox* ImLost = nullptr; // free-cells counter
 };
 
 constexpr int CellPixels = 40;
@@ -83,18 +81,19 @@ public:
     void ShowClockDigit(int position, int digit);
     void ShowClock(int seconds);
     void ShowClockDots(bool red);
+    // Repaints the clock at once, e.g. after its dots changed.
+    void RefreshClock();
     void ShowFreeCells(int n);
     // The counters' background, "Clock" over the window background, into ImageR and ImageG.
     void DrawCounterBackgrounds();
-
-    const QImage& DigitsG() const { return digitsG_; }
-    const QImage& DigitsR() const { return digitsR_; }
 
 private:
     // The small pictures drawn in animation frames are decoded once and kept, so that no
     // frame waits for a decoder.
     const QImage& Picture(const QString& name);
     const QImage& PiecePicture(int piece, int set);
+    // The light or dark wood of an empty cell, at the board's pixel ratio.
+    const QImage& CellPicture(bool light);
     void DrawDigit(PictureBox& image, const QImage& strip, int x, int digit);
 
     GameState& state_;

@@ -1,39 +1,35 @@
 #include "game/main_window.h"
 
-#include "game/side_panel.h"
-#include "ui/settings_file.h"
-
-#include "core/random.h"
+#include "club/account_window.h"
+#include "club/world_top_ten_entry.h"
 #include "core/statistics.h"
-#include "platform/canvas.h"
+#include "game/board_controller.h"
+#include "game/game_course.h"
+#include "game/name_window.h"
+#include "game/side_panel.h"
 #include "platform/fonts.h"
 #include "platform/gif_player.h"
 #include "platform/modal.h"
-#include "platform/pacing.h"
 #include "platform/picture_box.h"
 #include "platform/resources.h"
-#include "platform/shell.h"
 #include "ui/dialog_base.h"
 #include "ui/media.h"
+#include "ui/notice_window.h"
+#include "ui/settings_file.h"
 #include "ui/sounds.h"
 #include "ui/words.h"
 
 #include <QCloseEvent>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
-
-#include <algorithm>
 
 namespace {
 
 constexpr int ClientWidth = 700;
 constexpr int ClientHeight = 420;
-constexpr int PulseMargins[4] = {2, 4, 2, 0};
 
 PictureBox* MakeImage(QWidget* parent, int left, int top, int width, int height) {
     auto* image = new PictureBox(parent);
@@ -66,16 +62,23 @@ TForm1::TForm1(ProgramState& program, ServiceSession& session, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      program_(program), session_(session) {
+      program_(program) {
     DialogBase::SetMainWindow(this);
     setFixedSize(ClientWidth, ClientHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     CreateControls();
+    board_ = std::make_unique<BoardController>(
+        BoardControls{image1_, imageG_, imageR_, imLost_}, button1_,
+        std::vector<QWidget*>{button1_, button2_, button3_, button4_});
     panel_ = std::make_unique<SidePanel>(SidePanelControls{imName_, imageWT_, imageAn_, imageGP_,
                                                            imageSt_, imageHp_, imAc_, rxGIFAn1_,
                                                            rxGIFAn2_},
-                                         program_, session, &game_);
+                                         program_, session, &board_->Game());
+    courseWindow_ = std::make_unique<CourseWindow>(*this, session);
+    course_ = std::make_unique<GameCourse>(program_, session, *courseWindow_);
+    connect(board_.get(), &BoardController::GameEnded, this,
+            [this] { course_->GameEnd(board_->Game().Score); });
     FormCreate();
 }
 
@@ -87,13 +90,6 @@ void TForm1::CreateControls() {
     image1_->SetPicture(LoadPngResource(QStringLiteral("Board")).ToImage());
     // Reached by Tab and by the arrow keys; a mouse click leaves the focus where it was.
     image1_->setFocusPolicy(Qt::TabFocus);
-    cellFrame_ = new CellFrame(image1_);
-    imageBlack_ = MakeImage(this, 0, 0, 40, 40);
-    imageBlack_->SetPicture(LoadPngResource(QStringLiteral("CellDark")).ToImage());
-    imageBlack_->hide();
-    imageWhite_ = MakeImage(this, 0, 0, 40, 40);
-    imageWhite_->SetPicture(LoadPngResource(QStringLiteral("CellLight")).ToImage());
-    imageWhite_->hide();
     imageG_ = MakeImage(this, 558, 5, 120, 65);
     imageR_ = MakeImage(this, 22, 5, 120, 65);
     imCaption_ = MakeImage(this, 178, 0, 344, 50);
@@ -120,27 +116,11 @@ void TForm1::CreateControls() {
     imageZ_ = MakeImage(this, 0, 0, ClientWidth, ClientHeight);
     imageZ_->raise();
 
-    timer1_ = new QTimer(this);
-    timer1_->setInterval(100);
-    timer2_ = new QTimer(this);
-    timer2_->setInterval(500);
     timer3_ = new QTimer(this);
     timer3_->setInterval(20);
     imageList2_ = LoadPngResource(QStringLiteral("Sprites")).ToImage();
 
-    view_ = std::make_unique<BoardView>(
-        game_, BoardControls{image1_, imageG_, imageR_, imLost_, imageWhite_, imageBlack_});
-
-    connect(image1_, &PictureBox::MouseUp, this,
-            [this](Qt::MouseButton button, int x, int y) { Image1MouseUp(button, x, y); });
-    connect(image1_, &PictureBox::MouseMove, this, [this](int x, int y) { Image1MouseMove(x, y); });
-    // The arrow keys belong to the board even while a button has the focus.
-    for (QWidget* keyed :
-         std::initializer_list<QWidget*>{image1_, button1_, button2_, button3_, button4_})
-        keyed->installEventFilter(this);
     connect(imageZ_, &PictureBox::Clicked, this, [this] { ImageZClick(); });
-    connect(timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
-    connect(timer2_, &QTimer::timeout, this, [this] { Timer2Timer(); });
     connect(timer3_, &QTimer::timeout, this, [this] { Timer3Timer(); });
     connect(button1_, &GameButton::clicked, this, [this] { Button1Click(); });
     connect(button2_, &GameButton::clicked, this, [this] { Button2Click(); });
@@ -196,13 +176,14 @@ void TForm1::ShowGameControls(bool show) {
         control->setVisible(show);
     if (!show)
         return;
-    view_->DrawCounterBackgrounds();
+    BoardView& view = board_->View();
+    view.DrawCounterBackgrounds();
     panel_->ShowChampionScroll(program_.SettingsValues.PlayerIsMale, program_.FirstChampion.Name,
                                program_.FirstChampion.ScoreText);
-    view_->ShowFreeCells(CellCount);
+    view.ShowFreeCells(CellCount);
     imCaption_->show();
-    view_->ShowScoreZeros();
-    view_->ShowClock(0);
+    view.ShowScoreZeros();
+    view.ShowClock(0);
 }
 
 void TForm1::ImageZClick() {
@@ -215,287 +196,53 @@ void TForm1::ImageZClick() {
     PlayClickSound();
 }
 
-void TForm1::SetNewGameEnabled(bool enabled) {
-    // A disabled button would pass its focus, and with it the lit look, on to Champions.
-    if (!enabled && button1_->hasFocus())
-        button1_->clearFocus();
-    button1_->setEnabled(enabled);
-    button1_->repaint();
-}
-
-void TForm1::ResetPointer() {
-    image1_->SetCursorShape(Qt::ArrowCursor);
-    SetPointerPos(PointerPos() + QPoint(1, 0));
-}
-
-void TForm1::StartNewGame() {
-    SetNewGameEnabled(false);
-    Rng::Reseed();
-    game_.PieceSet = static_cast<std::uint8_t>(Rng::Random(2) + 1);
-    game_.Board.Clear();
-    for (int col = 1; col <= BoardSize; ++col)
-        for (int row = 1; row <= BoardSize; ++row)
-            view_->DrawEmptyCell(col, row);
-    image1_->Refresh();
-    // Reset before the opening deal, so that a run it completes counts.
-    game_.Score = 0;
-    game_.ShownScore = 0;
-    view_->ShowScoreZeros();
-    game_.OccupiedCount = 0;
-    // The new game begins before its opening deal: only a deal that fills the board of this
-    // game may end it.
-    game_.GameOver = false;
-    DealPieces();
-    selectState_ = NothingSelected;
-    elapsedTime_ = 0;
-    timer2_->start();
-    game_.Busy = false;
-}
-
-// The turn as the player sees it: every step of the rules animated on the board.
-class TForm1::AnimatedTurn : public TurnView {
-public:
-    explicit AnimatedTurn(TForm1& form) : f_(form) {}
-
-    void PieceDealt(Cell cell, std::uint8_t piece) override {
-        PlayResourceSound(SoundPieceDealt);
-        for (int margin = 7; margin >= 0; --margin) {
-            f_.view_->DrawPieceSized(cell.col, cell.row, piece, margin);
-            f_.image1_->Refresh();
-            Pause(30);
-        }
-    }
-    void RunsFound(const RunMarks& runs) override {
-        PlayResourceSound(SoundRunRemoved);
-        const std::vector<Cell> cells = runs.Removed();
-        for (int i = 1; i <= 5; ++i) {
-            for (const Cell& cell : cells)
-                f_.view_->DrawPieceSized(cell.col, cell.row, f_.game_.Board(cell.col, cell.row),
-                                         2 * i);
-            f_.image1_->Refresh();
-            Pause(80);
-        }
-    }
-    void RunsCleared(const std::vector<Cell>& cells) override {
-        for (const Cell& cell : cells)
-            f_.view_->DrawEmptyCell(cell.col, cell.row);
-        f_.image1_->Refresh();
-        f_.view_->CountScoreUp(f_.game_.Score);
-        f_.view_->ShowFreeCells(CellCount - f_.game_.OccupiedCount);
-    }
-    void DealtPieceSettled() override {
-        Pause(30);
-        f_.view_->ShowFreeCells(CellCount - f_.game_.OccupiedCount);
-    }
-    void DealEnded() override { f_.ResetPointer(); }
-
-private:
-    TForm1& f_;
-};
-
-void TForm1::DealPieces() {
-    AnimatedTurn turn(*this);
-    const bool overBefore = game_.GameOver;
-    DealTurn(game_, turn);
-    // The end runs once, for the deal that filled the board.
-    if (game_.GameOver && !overBefore)
-        GameEnd();
-}
-
-bool TForm1::RemoveRunsAt(int col, int row) {
-    AnimatedTurn turn(*this);
-    return ::RemoveRunsAt(game_, col, row, turn);
-}
-
-void TForm1::Image1MouseUp(Qt::MouseButton, int x, int y) {
-    ShowKeyCursor(false);
-    int col = 0;
-    int row = 0;
-    if (CellAtPoint(x, y, col, row)) {
-        // The keys go on from the cell last clicked.
-        cursorCol_ = col;
-        cursorRow_ = row;
-        CellClicked(col, row);
-    }
-    button1_->repaint();
-}
-
-void TForm1::CellClicked(int col, int row) {
-    if (game_.GameOver || game_.Busy)
-        return;
-    const bool occupied = game_.Board(col, row) > 1;
-    if (selectState_ == NothingSelected && occupied) {
-        PlayClickSound();
-        selCol_ = col;
-        selRow_ = row;
-        selPiece_ = game_.Board(col, row);
-        selectState_ = PieceSelected;
-        blinkPhase_ = 1;
-        timer1_->start();
-        SetNewGameEnabled(false);
-    } else if (selectState_ == PieceSelected && col == selCol_ && row == selRow_) {
-        PlayClickSound();
-        selectState_ = NothingSelected;
-        timer1_->stop();
-        view_->DrawEmptyCell(selCol_, selRow_); // no remains of the pulse
-        view_->DrawPieceAt(selCol_, selRow_, selPiece_);
-        button1_->setEnabled(true);
-    } else if (selectState_ == PieceSelected && occupied) {
-        PlayClickSound();
-        view_->DrawEmptyCell(selCol_, selRow_); // no remains of the pulse
-        view_->DrawPieceAt(selCol_, selRow_, selPiece_);
-        selCol_ = col;
-        selRow_ = row;
-        selPiece_ = game_.Board(col, row);
-        blinkPhase_ = 1;
-    } else if (selectState_ == PieceSelected &&
-               StraightPathFree(game_.Board, selCol_, selRow_, col, row)) {
-        CarryOutMove(col, row);
-    }
-}
-
-void TForm1::ShowKeyCursor(bool show) {
-    keyCursorShown_ = show;
-    cellFrame_->MoveToCell(cursorCol_, cursorRow_);
-    cellFrame_->setVisible(show);
-}
-
-bool TForm1::BoardKey(int key) {
-    int dCol = 0;
-    int dRow = 0;
-    switch (key) {
-    case Qt::Key_Left:
-        dCol = -1;
-        break;
-    case Qt::Key_Right:
-        dCol = 1;
-        break;
-    case Qt::Key_Up:
-        dRow = -1;
-        break;
-    case Qt::Key_Down:
-        dRow = 1;
-        break;
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        break;
-    default:
-        return false;
-    }
-    if (game_.GameOver || game_.Busy)
-        return true; // the board's key, refused like a click
-    if (key == Qt::Key_Escape) {
-        if (selectState_ == PieceSelected)
-            CellClicked(selCol_, selRow_); // the same as clicking the selected piece again
-    } else if (!keyCursorShown_) {
-        // The first key only shows where the cursor is: nothing happens on an unseen cell.
-        ShowKeyCursor(true);
-    } else if (dCol != 0 || dRow != 0) {
-        cursorCol_ = std::clamp(cursorCol_ + dCol, 1, BoardSize);
-        cursorRow_ = std::clamp(cursorRow_ + dRow, 1, BoardSize);
-        ShowKeyCursor(true);
-    } else {
-        CellClicked(cursorCol_, cursorRow_);
-    }
-    button1_->repaint();
-    return true;
-}
-
-namespace {
-
-bool PlainKey(const QKeyEvent& event) {
-    return (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
-bool ArrowKey(int key) {
-    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
-}
-
-} // namespace
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut && watched == image1_) {
-        // Space and Enter now press a button: the frame would promise otherwise.
-        ShowKeyCursor(false);
-    } else if (event->type() == QEvent::FocusIn && watched == image1_) {
-        // Reached by Tab: the frame shows where the keys now act.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
-            ShowKeyCursor(true);
-    } else if (event->type() == QEvent::KeyPress && image1_->isVisible()) {
-        const auto& keyEvent = *static_cast<QKeyEvent*>(event);
-        if (watched == image1_ && PlainKey(keyEvent))
-            return BoardKey(keyEvent.key());
-        if (PlainKey(keyEvent) && ArrowKey(keyEvent.key())) {
-            image1_->setFocus(Qt::OtherFocusReason);
-            return BoardKey(keyEvent.key());
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void TForm1::keyPressEvent(QKeyEvent* event) {
-    // With no control focused (New Game gave its focus up) the arrows still find the board.
-    if (image1_->isVisible() && PlainKey(*event) && ArrowKey(event->key())) {
-        image1_->setFocus(Qt::OtherFocusReason);
-        BoardKey(event->key());
+    if (board_->WindowKey(*event))
         return;
-    }
     QWidget::keyPressEvent(event);
 }
 
-void TForm1::CarryOutMove(int col, int row) {
-    PlayClickSound();
-    SetNewGameEnabled(false);
-    selectState_ = NothingSelected;
-    timer1_->stop();
-    view_->DrawEmptyCell(selCol_, selRow_);
-    game_.Busy = true;
+// The course of a game as the player sees it: the window's boxes and modal windows, the board
+// and the side panel.
+class TForm1::CourseWindow : public CourseView {
+public:
+    CourseWindow(TForm1& form, ServiceSession& session) : f_(form), session_(session) {}
 
-    view_->SlidePiece(selCol_, selRow_, col, row, selPiece_);
-    game_.Busy = false;
+    bool Ask(const QString& question) override { return Modal::Confirm(question); }
+    void Notify(const QString& text, const QString& secondLine) override {
+        ShowNotice(text, secondLine);
+    }
+    void Tell(const QString& text) override { Modal::MessageBox(text); }
+    void ShowAccountWindow() override { Modal::Run(new TFAcc1(f_.program_, session_, &f_)); }
+    QString EnterName(std::int32_t score, bool newBest) override {
+        TFormName* window = f_.nameWindow_;
+        if (!window)
+            return f_.program_.SettingsValues.PlayerName;
+        window->SetNameEntered(false);
+        window->SetNewBest(newBest);
+        window->SetScore(score);
+        Modal::Run(window);
+        return window->EnteredName();
+    }
+    int OfferWorldTopTen(std::int32_t score) override {
+        return TFormServerWrite::Offer(f_.program_, session_, score, &f_);
+    }
+    void StartNewGame() override { f_.board_->StartNewGame(); }
+    void StopClock() override { f_.board_->StopClock(); }
+    void ShowAccountLamp(std::uint8_t clubState) override { f_.panel_->ShowAccountLamp(clubState); }
+    void ShowChampionScroll(bool playerIsMale, const QString& name,
+                            const QString& scoreText) override {
+        f_.panel_->ShowChampionScroll(playerIsMale, name, scoreText);
+    }
+    void Close() override { f_.close(); }
 
-    AnimatedTurn turn(*this);
-    FinishMove(game_, {selCol_, selRow_}, {col, row}, turn);
-    if (game_.GameOver)
-        GameEnd();
-    ResetPointer();
-    button1_->setEnabled(true);
-}
+private:
+    TForm1& f_;
+    ServiceSession& session_;
+};
 
-void TForm1::Image1MouseMove(int x, int y) {
-    Qt::CursorShape shape = Qt::ArrowCursor;
-    int col = 0;
-    int row = 0;
-    if (game_.GameOver)
-        shape = Qt::ArrowCursor;
-    else if (game_.Busy)
-        shape = Qt::WaitCursor;
-    else if (!CellAtPoint(x, y, col, row))
-        shape = Qt::ArrowCursor;
-    else if (game_.Board(col, row) != 0)
-        shape = Qt::PointingHandCursor;
-    else if (selectState_ == PieceSelected &&
-             StraightPathFree(game_.Board, selCol_, selRow_, col, row))
-        shape = Qt::PointingHandCursor;
-    image1_->SetCursorShape(shape);
-}
-
-void TForm1::Timer1Timer() {
-    view_->DrawPieceSized(selCol_, selRow_, selPiece_, PulseMargins[blinkPhase_ - 1]);
-    blinkPhase_ = blinkPhase_ % 4 + 1;
-}
-
-void TForm1::Timer2Timer() {
-    elapsedTime_ += 0.5;
-    const bool whole = elapsedTime_ == static_cast<double>(static_cast<long long>(elapsedTime_));
-    view_->ShowClockDots(whole);
-    if (whole)
-        view_->ShowClock(static_cast<int>(std::min(elapsedTime_, double(MaxShownSeconds))));
-    else
-        imageR_->Refresh();
+void TForm1::Button1Click() {
+    course_->NewGame();
 }
 
 void TForm1::Timer3Timer() {
@@ -509,7 +256,7 @@ void TForm1::ShowModalWindow(QWidget* window) {
 }
 
 void TForm1::Button2Click() {
-    if (game_.Busy)
+    if (board_->Game().Busy)
         return; // the board is being drawn; the table can wait
     ShowModalWindow(championsWindow_);
 }
@@ -523,7 +270,7 @@ void TForm1::Button4Click() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (program_.RequestUnderWay || game_.Busy) {
+    if (program_.RequestUnderWay || board_->Game().Busy) {
         // The handler waiting for an answer, or drawing a move, still needs the window: close
         // once it is done.
         event->ignore();

@@ -53,6 +53,8 @@ public:
         photoAddress_ = photoAddress;
     }
 
+    // The enciphered address the path list is fetched from.
+    std::string_view PathListAddressEnc() const { return pathListAddressEnc_; }
     // Download and store links and the news, from the path list.
     PathListLinksAndNewsResult LinksAndNews() const;
     // After the settings are read: deciphers their addresses, then asks the path list whether

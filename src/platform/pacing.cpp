@@ -21,10 +21,6 @@ void SetInstantPace(bool instant) {
     gInstant = instant;
 }
 
-bool InstantPace() {
-    return gInstant;
-}
-
 void SetPauseObserver(std::function<void(int ms)> observer) {
     gObserver = std::move(observer);
 }

@@ -6,6 +6,5 @@
 
 void Pause(int ms);
 void SetInstantPace(bool instant);
-bool InstantPace();
 // Called after every pause (tests record frames with it); empty function to remove.
 void SetPauseObserver(std::function<void(int ms)> observer);

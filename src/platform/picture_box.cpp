@@ -3,6 +3,16 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+QImage PictureAtRatio(const QImage& picture, qreal ratio) {
+    if (picture.isNull() || picture.devicePixelRatio() == ratio)
+        return picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QSize logical = picture.deviceIndependentSize().toSize();
+    QImage scaled = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                        .scaled(logical * ratio, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    scaled.setDevicePixelRatio(ratio);
+    return scaled;
+}
+
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent), canvas_(&picture_) {
     setMouseTracking(true);
 }
@@ -22,16 +32,7 @@ QSize PictureBox::PictureSize() const {
 }
 
 void PictureBox::SetPicture(const QImage& picture) {
-    const qreal ratio = PictureRatio();
-    if (picture.isNull() || picture.devicePixelRatio() == ratio) {
-        picture_ = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    } else {
-        // Repeated pixels, not blended ones: artwork keeps hard edges at its cell borders.
-        const QSize logical = picture.deviceIndependentSize().toSize();
-        picture_ = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                       .scaled(logical * ratio, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-        picture_.setDevicePixelRatio(ratio);
-    }
+    picture_ = PictureAtRatio(picture, PictureRatio());
     canvas_.SetImage(&picture_);
     if (autoSize_ && !picture_.isNull())
         resize(PictureSize());

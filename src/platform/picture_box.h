@@ -7,6 +7,10 @@
 
 #include <QWidget>
 
+// The picture at the given pixel ratio, premultiplied: one of another ratio is brought to it
+// by repeating pixels, so artwork keeps hard edges at its cell borders.
+QImage PictureAtRatio(const QImage& picture, qreal ratio);
+
 class PictureBox : public QWidget {
     Q_OBJECT
 public:

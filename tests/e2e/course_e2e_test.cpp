@@ -9,6 +9,7 @@
 #include "club/world_top_ten_entry.h"
 #include "core/rating.h"
 #include "core/statistics.h"
+#include "game/board_controller.h"
 #include "game/main_window.h"
 #include "game/name_window.h"
 #include "game/side_panel.h"
@@ -99,11 +100,9 @@ protected:
         ClearStartedSounds();
         const qsizetype noticesBefore = notices.size();
         const TZarnStat statBefore = Stat();
-        // Four different pieces on (2, 2), (4, 6), (7, 3) and (6, 8): a deal that completes no run.
-        Rng::Script({0, 8, 0, 42, 1, 21, 2, 60, 3});
-        form->Button1Click();
+        ClickNewGame();
 
-        const GameState& game = form->Game();
+        const GameState& game = form->BoardControl().Game();
         EXPECT_FALSE(game.GameOver);
         EXPECT_EQ(game.OccupiedCount, 4);
         EXPECT_EQ(game.Board(4, 6), 3);
@@ -122,6 +121,13 @@ protected:
         if (process) {
             EXPECT_EQ(Stat().StatX, statBefore.StatX);
         }
+    }
+
+    // New Game with four different pieces on (2, 2), (4, 6), (7, 3) and (6, 8): a deal that
+    // completes no run.
+    void ClickNewGame() {
+        Rng::Script({0, 8, 0, 42, 1, 21, 2, 60, 3});
+        form->Button1Click();
     }
 
     // The statistics as the server counts them (all zeros when it cannot be reached).
@@ -153,7 +159,7 @@ protected:
     // Plays to a full board with the given score: the board one piece short of full, and a
     // last deal that completes no run.
     void FinishGameWith(std::int32_t score) {
-        GameState& game = form->Game();
+        GameState& game = form->BoardControl().Game();
         game.Board.Clear();
         for (int col = 1; col <= 8; ++col)
             for (int row = 1; row <= 8; ++row)
@@ -163,7 +169,7 @@ protected:
         game.Score = score;
         game.GameOver = false;
         Rng::Script({62, 0}); // a 2 on the last cell: no neighbour is a 2
-        form->DealPieces();
+        form->BoardControl().DealPieces();
         ASSERT_TRUE(game.GameOver);
     }
 
@@ -293,22 +299,21 @@ TEST_F(CourseE2e, UnderAHundredPointsOnlyTheNotice) {
 TEST_F(CourseE2e, RatedPlayWhileTheServerIsDownStartsAnUnratedGame) {
     Stop();
     PlayThePart(true);
-    Rng::Script({0, 8, 0, 42, 1, 21, 2, 60, 3}); // four different pieces: no run
-    form->Button1Click();
+    ClickNewGame();
     EXPECT_FALSE(program.RatedGameInProgress);
     EXPECT_EQ(program.Club.ClubState, ClubValues::NotLoggedIn);
     EXPECT_TRUE(notices.contains(
         QStringLiteral("Could not connect to server!|The game is not on the rating!")));
     EXPECT_EQ(form->ImAc()->Hint(), QStringLiteral("You are not logged in to your account!"));
     EXPECT_TRUE(program.GameInProgress);
-    EXPECT_EQ(form->Game().OccupiedCount, 4);
+    EXPECT_EQ(form->BoardControl().Game().OccupiedCount, 4);
 }
 
 TEST_F(CourseE2e, DecliningANewGameLeavesTheRatedGameAsItWas) {
     PlayThePart(true);
-    form->Button1Click();
+    ClickNewGame();
     ASSERT_TRUE(program.RatedGameInProgress);
-    const BoardGrid board = form->Game().Board;
+    const BoardGrid board = form->BoardControl().Game().Board;
     Modal::ClearHistory();
     Modal::ScriptConfirm(false);
     form->Button1Click();
@@ -320,7 +325,7 @@ TEST_F(CourseE2e, DecliningANewGameLeavesTheRatedGameAsItWas) {
     EXPECT_TRUE(program.GameInProgress);
     for (int col = 1; col <= 8; ++col)
         for (int row = 1; row <= 8; ++row)
-            EXPECT_EQ(form->Game().Board(col, row), board(col, row));
+            EXPECT_EQ(form->BoardControl().Game().Board(col, row), board(col, row));
     EXPECT_EQ(ServerRecord().Kon, 1);
 }
 

@@ -69,9 +69,9 @@ TEST_F(BoardViewTest, PiecesOfEitherSetSitFourPixelsInsideTheCell) {
     for (int set : {1, 2}) {
         const QImage picture =
             PngResourceImage((set == 1 ? QStringLiteral("Fi") : QStringLiteral("Ni")) + "5");
-        form->Game().PieceSet = static_cast<std::uint8_t>(set);
-        form->View().DrawEmptyCell(6, 3);
-        form->View().DrawPieceAt(6, 3, 5);
+        form->BoardControl().Game().PieceSet = static_cast<std::uint8_t>(set);
+        form->BoardControl().View().DrawEmptyCell(6, 3);
+        form->BoardControl().View().DrawPieceAt(6, 3, 5);
         const QImage& board = form->Image1()->Picture();
         // Opaque pixels of the picture show unchanged at cell origin + (4, 4).
         int compared = 0;
@@ -90,7 +90,7 @@ TEST_F(BoardViewTest, PiecesOfEitherSetSitFourPixelsInsideTheCell) {
 
 TEST_F(BoardViewTest, ShrunkPiecesStayInsideTheirMarginAndLeaveNoRemains) {
     for (int margin : {7, 6, 5, 4, 3, 2, 1, 0, 8, 10, 4}) {
-        form->View().DrawPieceSized(3, 5, 4, margin);
+        form->BoardControl().View().DrawPieceSized(3, 5, 4, margin);
         const QRect box = ChangedBox(form->Image1()->Picture(), emptyBoard, CellRect(3, 5));
         const QRect inner(CellOrigin(3, 5) + QPoint(4 + margin, 4 + margin),
                           QSize(32 - 2 * margin, 32 - 2 * margin));
@@ -105,25 +105,25 @@ TEST_F(BoardViewTest, PulseCyclesThroughFourSizes) {
     Click(4, 4);
     const int margins[] = {2, 4, 2, 0, 2};
     for (int margin : margins) {
-        form->Timer1Timer();
+        form->BoardControl().Timer1Timer();
         const QRect box = ChangedBox(form->Image1()->Picture(), emptyBoard, CellRect(4, 4));
         const QRect inner(CellOrigin(4, 4) + QPoint(4 + margin, 4 + margin),
                           QSize(32 - 2 * margin, 32 - 2 * margin));
         EXPECT_TRUE(inner.contains(box)) << "margin " << margin;
         EXPECT_GE(box.width(), 32 - 2 * margin - 4) << "margin " << margin;
     }
-    EXPECT_EQ(form->BlinkPhase(), 2);
+    EXPECT_EQ(form->BoardControl().BlinkPhase(), 2);
 }
 
 TEST_F(BoardViewTest, ScoreDigitsGoToTheirPositions) {
     for (int position = 1; position <= 6; ++position)
-        form->View().ShowScoreDigit(position, position + 2);
+        form->BoardControl().View().ShowScoreDigit(position, position + 2);
     EXPECT_EQ(ScoreShown(*form), "345678");
 }
 
 TEST_F(BoardViewTest, ScoreCountsUpOnePointAtATime) {
     EXPECT_EQ(ScoreShown(*form), "000000");
-    form->View().CountScoreUp(7);
+    form->BoardControl().View().CountScoreUp(7);
     EXPECT_EQ(ScoreShown(*form), "000007");
 
     std::vector<std::string> shown;
@@ -131,16 +131,16 @@ TEST_F(BoardViewTest, ScoreCountsUpOnePointAtATime) {
         EXPECT_EQ(ms, 200);
         shown.push_back(ScoreShown(*form));
     });
-    form->View().CountScoreUp(12);
+    form->BoardControl().View().CountScoreUp(12);
     EXPECT_EQ(shown, (std::vector<std::string>{"000008", "000009", "000010", "000011", "000012"}));
-    EXPECT_EQ(form->Game().ShownScore, 12);
+    EXPECT_EQ(form->BoardControl().Game().ShownScore, 12);
 }
 
 TEST_F(BoardViewTest, ScoreStopsAtTheLargestItCanShow) {
-    form->Game().ShownScore = 999998;
-    form->View().CountScoreUp(1000001);
+    form->BoardControl().Game().ShownScore = 999998;
+    form->BoardControl().View().CountScoreUp(1000001);
     EXPECT_EQ(ScoreShown(*form), "999999");
-    EXPECT_EQ(form->Game().ShownScore, 1000001);
+    EXPECT_EQ(form->BoardControl().Game().ShownScore, 1000001);
 }
 
 TEST_F(BoardViewTest, ClockReadsHoursMinutesSeconds) {
@@ -149,30 +149,30 @@ TEST_F(BoardViewTest, ClockReadsHoursMinutesSeconds) {
         {3725, "1:02:05"}, {35999, "9:59:59"}, {40000, "9:59:59"},
     };
     for (const auto& [seconds, text] : cases) {
-        form->View().ShowClock(seconds);
+        form->BoardControl().View().ShowClock(seconds);
         EXPECT_EQ(ClockShown(*form), text) << seconds;
     }
 }
 
 TEST_F(BoardViewTest, ColonShowsRedForTheHalfSecondAfterEachWholeSecond) {
     Rng::Script({0, DrawFor(1, 1), 0, DrawFor(3, 3), 1, DrawFor(5, 6), 2, DrawFor(8, 2), 3});
-    form->View().ShowClock(1234);
-    form->StartNewGame();
+    form->BoardControl().View().ShowClock(1234);
+    form->BoardControl().StartNewGame();
     EXPECT_EQ(ClockShown(*form), "0:20:34"); // a new game keeps the old time on show
 
-    form->Timer2Timer();
+    form->BoardControl().Timer2Timer();
     EXPECT_EQ(DotsColour(*form), QColor(0, 0, 0));
     EXPECT_EQ(ClockShown(*form), "0:20:34");
-    form->Timer2Timer();
+    form->BoardControl().Timer2Timer();
     EXPECT_EQ(DotsColour(*form), QColor(255, 0, 0));
     EXPECT_EQ(ClockShown(*form), "0:00:01");
 
     for (int i = 0; i < 117; ++i)
-        form->Timer2Timer();
-    EXPECT_DOUBLE_EQ(form->ElapsedTime(), 59.5);
+        form->BoardControl().Timer2Timer();
+    EXPECT_DOUBLE_EQ(form->BoardControl().ElapsedTime(), 59.5);
     EXPECT_EQ(ClockShown(*form), "0:00:59");
     EXPECT_EQ(DotsColour(*form), QColor(0, 0, 0));
-    form->Timer2Timer();
+    form->BoardControl().Timer2Timer();
     EXPECT_EQ(ClockShown(*form), "0:01:00");
     EXPECT_EQ(DotsColour(*form), QColor(255, 0, 0));
 }
@@ -211,7 +211,7 @@ TEST_F(BoardViewTest, FreeCellsShowOneCentredDigitOrTwo) {
         {0, {{{55, 26}, 0}}},
     };
     for (const auto& c : cases) {
-        form->View().ShowFreeCells(c.n);
+        form->BoardControl().View().ShowFreeCells(c.n);
         EXPECT_LE(LargestDifference(form->ImLost()->Picture(), ExpectedFreeCells(c.digits)), 2)
             << c.n;
         EXPECT_GT(LargestDifference(form->ImLost()->Picture(), ExpectedFreeCells({})), 50) << c.n;
@@ -221,7 +221,7 @@ TEST_F(BoardViewTest, FreeCellsShowOneCentredDigitOrTwo) {
 
 TEST_F(BoardViewTest, CountersFollowTheGame) {
     SetBoard({{1, 1, 2}, {3, 2, 2}, {8, 8, 6}});
-    form->View().ShowFreeCells(61);
+    form->BoardControl().View().ShowFreeCells(61);
     Click(3, 2);
     Click(2, 2);
     EXPECT_EQ(ScoreShown(*form), "000002");
@@ -237,7 +237,7 @@ TEST_F(BoardViewTest, TwoGamesMayUseDifferentPictureSets) {
     for (int setDraw : {0, 1}) {
         Rng::Script(
             {setDraw, DrawFor(4, 4), 0, DrawFor(1, 8), 1, DrawFor(6, 1), 2, DrawFor(8, 6), 3});
-        form->StartNewGame();
+        form->BoardControl().StartNewGame();
         const QImage& picture = setDraw == 0 ? fi : ni;
         const QPoint origin = CellOrigin(4, 4) + QPoint(4, 4);
         EXPECT_EQ(form->Image1()->Picture().pixel(origin + QPoint(16, 16)), picture.pixel(16, 16));

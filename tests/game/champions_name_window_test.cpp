@@ -1,3 +1,4 @@
+#include "champions_install.h"
 #include "game/champions_file.h"
 #include "game/champions_window.h"
 #include "game/name_window.h"
@@ -23,18 +24,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void InstallChampions(const QString& folder, int firstScore) {
-    ChampionsLines lines;
-    for (int i = 0; i < ChampionsRowCount; ++i)
-        lines[size_t(i)] = ChampionRow("Player" + std::to_string(i + 1), firstScore - 10 * i);
-    lines[10] = std::string{char(kChampionsSignature1), char(kChampionsSignature2)};
-    lines[11] = "0000000000";
-    StampChampionsChecksum(lines);
-    QFile file(folder + "/" + ChampionsFileName);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray::fromStdString(JoinChampionsLines(lines)));
-}
 
 QRect ChangedBox(const QImage& image, const QImage& reference, const QRect& area) {
     QRect box;

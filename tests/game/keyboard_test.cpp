@@ -37,33 +37,36 @@ TEST_P(KeySequenceTest, LeavesTheBoardAsExpected) {
     const KeyCase& c = GetParam();
     SetBoard({});
     for (const Placed& p : c.pieces) {
-        form->Game().Board(p.col, p.row) = static_cast<std::uint8_t>(p.value);
-        form->View().DrawPieceAt(p.col, p.row, p.value);
+        form->BoardControl().Game().Board(p.col, p.row) = static_cast<std::uint8_t>(p.value);
+        form->BoardControl().View().DrawPieceAt(p.col, p.row, p.value);
     }
-    form->Game().OccupiedCount = static_cast<std::uint8_t>(form->Game().Board.CountOccupied());
+    form->BoardControl().Game().OccupiedCount =
+        static_cast<std::uint8_t>(form->BoardControl().Game().Board.CountOccupied());
     if (c.clickFirst)
         Click(c.clickFirst->col, c.clickFirst->row);
-    form->Game().Busy = c.busy;
-    form->Game().GameOver = c.gameOver;
+    form->BoardControl().Game().Busy = c.busy;
+    form->BoardControl().Game().GameOver = c.gameOver;
     // A move that removes nothing deals four pieces far from every run.
     Rng::Script(DealScript({{5, 5, 2}, {6, 7, 3}, {2, 7, 4}, {7, 2, 5}}));
     for (int key : c.keys)
-        EXPECT_TRUE(form->BoardKey(key)) << "key " << key;
+        EXPECT_TRUE(form->BoardControl().BoardKey(key)) << "key " << key;
 
-    EXPECT_EQ(form->KeyCursorShown(), c.cursorShown);
-    EXPECT_EQ(form->KeyCursorFrame()->isVisibleTo(form->Image1()), c.cursorShown);
-    EXPECT_EQ(form->KeyCursor(), c.cursor);
+    EXPECT_EQ(form->BoardControl().KeyCursorShown(), c.cursorShown);
+    EXPECT_EQ(form->BoardControl().KeyCursorFrame()->isVisibleTo(form->Image1()), c.cursorShown);
+    EXPECT_EQ(form->BoardControl().KeyCursor(), c.cursor);
     if (c.cursorShown) {
-        EXPECT_EQ(form->KeyCursorFrame()->geometry(), CellRect(c.cursor.col, c.cursor.row));
+        EXPECT_EQ(form->BoardControl().KeyCursorFrame()->geometry(),
+                  CellRect(c.cursor.col, c.cursor.row));
     }
-    EXPECT_EQ(form->SelectState(), c.selectState);
+    EXPECT_EQ(form->BoardControl().SelectState(), c.selectState);
     if (c.selectState == 2) {
-        EXPECT_EQ(form->Selected(), c.selected);
+        EXPECT_EQ(form->BoardControl().Selected(), c.selected);
     }
     for (const Placed& p : c.after)
-        EXPECT_EQ(form->Game().Board(p.col, p.row), p.value) << p.col << "," << p.row;
+        EXPECT_EQ(form->BoardControl().Game().Board(p.col, p.row), p.value)
+            << p.col << "," << p.row;
     // What the keys did through the click's code: the pulse runs exactly while selected.
-    EXPECT_EQ(form->Timer1()->isActive(), c.selectState == 2);
+    EXPECT_EQ(form->BoardControl().Timer1()->isActive(), c.selectState == 2);
 }
 
 using Qt::Key_Down, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Left, Qt::Key_Return, Qt::Key_Right,
@@ -189,47 +192,47 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeySequenceTest, ::testing::ValuesIn(KeyCases),
 
 TEST_F(WindowTest, OtherKeysAreLeftToTheWindow) {
     for (int key : {int(Qt::Key_Tab), int(Qt::Key_A), int(Qt::Key_F1), int(Qt::Key_Backspace)})
-        EXPECT_FALSE(form->BoardKey(key)) << key;
-    EXPECT_FALSE(form->KeyCursorShown());
+        EXPECT_FALSE(form->BoardControl().BoardKey(key)) << key;
+    EXPECT_FALSE(form->BoardControl().KeyCursorShown());
 }
 
 TEST_F(WindowTest, AMouseClickHidesTheCursorAndTakesItsCell) {
     SetBoard({{3, 3, 2}});
-    form->BoardKey(Qt::Key_Down);
-    ASSERT_TRUE(form->KeyCursorShown());
+    form->BoardControl().BoardKey(Qt::Key_Down);
+    ASSERT_TRUE(form->BoardControl().KeyCursorShown());
     // Even a click the board refuses, or one in the frame, hides it.
-    form->Game().Busy = true;
+    form->BoardControl().Game().Busy = true;
     Click(3, 3);
-    EXPECT_FALSE(form->KeyCursorShown());
-    EXPECT_FALSE(form->KeyCursorFrame()->isVisibleTo(form->Image1()));
-    EXPECT_EQ(form->KeyCursor(), (Cell{3, 3}));
-    form->Game().Busy = false;
-    form->BoardKey(Qt::Key_Down);
-    form->Image1MouseUp(Qt::LeftButton, 5, 5);
-    EXPECT_FALSE(form->KeyCursorShown());
-    EXPECT_EQ(form->KeyCursor(), (Cell{3, 3}));
+    EXPECT_FALSE(form->BoardControl().KeyCursorShown());
+    EXPECT_FALSE(form->BoardControl().KeyCursorFrame()->isVisibleTo(form->Image1()));
+    EXPECT_EQ(form->BoardControl().KeyCursor(), (Cell{3, 3}));
+    form->BoardControl().Game().Busy = false;
+    form->BoardControl().BoardKey(Qt::Key_Down);
+    form->BoardControl().Image1MouseUp(Qt::LeftButton, 5, 5);
+    EXPECT_FALSE(form->BoardControl().KeyCursorShown());
+    EXPECT_EQ(form->BoardControl().KeyCursor(), (Cell{3, 3}));
 }
 
 TEST_F(WindowTest, KeysDuringAnAnimationAreRefused) {
     SetBoard({{1, 1, 3}, {8, 8, 5}});
-    form->BoardKey(Qt::Key_Right); // shows the cursor at (1, 1)
-    form->BoardKey(Qt::Key_Space);
-    form->BoardKey(Qt::Key_Down);
-    form->BoardKey(Qt::Key_Down);
+    form->BoardControl().BoardKey(Qt::Key_Right); // shows the cursor at (1, 1)
+    form->BoardControl().BoardKey(Qt::Key_Space);
+    form->BoardControl().BoardKey(Qt::Key_Down);
+    form->BoardControl().BoardKey(Qt::Key_Down);
     int pauses = 0;
     SetPauseObserver([&](int) {
         ++pauses;
         for (int key : {Qt::Key_Right, Qt::Key_Space, Qt::Key_Escape})
-            form->BoardKey(key);
-        EXPECT_EQ(form->KeyCursor(), (Cell{1, 3}));
+            form->BoardControl().BoardKey(key);
+        EXPECT_EQ(form->BoardControl().KeyCursor(), (Cell{1, 3}));
     });
     Rng::Script(DealScript({{5, 5, 2}, {6, 7, 3}, {2, 7, 4}, {7, 2, 5}}));
-    form->BoardKey(Qt::Key_Space);
+    form->BoardControl().BoardKey(Qt::Key_Space);
     SetPauseObserver({});
     EXPECT_GT(pauses, 0);
-    EXPECT_EQ(form->Game().Board(1, 3), 3);
-    EXPECT_EQ(form->SelectState(), 1);
-    EXPECT_EQ(form->Game().OccupiedCount, 6);
+    EXPECT_EQ(form->BoardControl().Game().Board(1, 3), 3);
+    EXPECT_EQ(form->BoardControl().SelectState(), 1);
+    EXPECT_EQ(form->BoardControl().Game().OccupiedCount, 6);
 }
 
 TEST_F(WindowTest, TheCursorIsAFrameAroundItsCellAndLeavesThePieceAlone) {
@@ -238,8 +241,8 @@ TEST_F(WindowTest, TheCursorIsAFrameAroundItsCellAndLeavesThePieceAlone) {
     const QImage before = form->Image1()->grab().toImage();
     for (int key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Down,
                     Qt::Key_Down, Qt::Key_Down})
-        form->BoardKey(key);
-    ASSERT_EQ(form->KeyCursor(), (Cell{4, 4}));
+        form->BoardControl().BoardKey(key);
+    ASSERT_EQ(form->BoardControl().KeyCursor(), (Cell{4, 4}));
     const QImage shown = form->Image1()->grab().toImage();
     const QRect cell = CellRect(4, 4);
     const QRect changed = ChangedBox(shown, before, shown.rect());
@@ -269,31 +272,32 @@ TEST_F(WindowTest, TabMovesBetweenTheButtonsAndArrowsReachTheBoard) {
     // An arrow on a button goes to the board, and the first only shows the cursor.
     QTest::keyClick(form->Button2(), Qt::Key_Left);
     EXPECT_TRUE(form->Image1()->hasFocus());
-    EXPECT_TRUE(form->KeyCursorShown());
-    EXPECT_EQ(form->KeyCursor(), (Cell{1, 1}));
+    EXPECT_TRUE(form->BoardControl().KeyCursorShown());
+    EXPECT_EQ(form->BoardControl().KeyCursor(), (Cell{1, 1}));
     QTest::keyClick(form->Image1(), Qt::Key_Space);
-    EXPECT_EQ(form->SelectState(), 2);
+    EXPECT_EQ(form->BoardControl().SelectState(), 2);
     EXPECT_FALSE(form->Button1()->isEnabled());
 
     // Tab leaves the board for the buttons, and the frame goes with the focus.
     QTest::keyClick(form->Image1(), Qt::Key_Tab);
     EXPECT_TRUE(form->Button2()->hasFocus());
-    EXPECT_FALSE(form->KeyCursorShown());
+    EXPECT_FALSE(form->BoardControl().KeyCursorShown());
     QTest::keyClick(form->Button2(), Qt::Key_Tab);
     EXPECT_TRUE(form->Button3()->hasFocus());
     QTest::keyClick(form->Button3(), Qt::Key_Tab);
     QTest::keyClick(form->Button4(), Qt::Key_Tab);
     EXPECT_TRUE(form->Image1()->hasFocus());
-    EXPECT_TRUE(form->KeyCursorShown()); // Tab was a key: the frame shows where they act
+    EXPECT_TRUE(
+        form->BoardControl().KeyCursorShown()); // Tab was a key: the frame shows where they act
     QTest::keyClick(form->Image1(), Qt::Key_Tab, Qt::ShiftModifier);
     EXPECT_TRUE(form->Button4()->hasFocus());
-    EXPECT_FALSE(form->KeyCursorShown());
-    EXPECT_EQ(form->SelectState(), 2); // none of this touched the selection
+    EXPECT_FALSE(form->BoardControl().KeyCursorShown());
+    EXPECT_EQ(form->BoardControl().SelectState(), 2); // none of this touched the selection
 
     // Escape on the board drops the selection.
     QTest::keyClick(form->Button4(), Qt::Key_Tab);
     QTest::keyClick(form->Image1(), Qt::Key_Escape);
-    EXPECT_EQ(form->SelectState(), 1);
+    EXPECT_EQ(form->BoardControl().SelectState(), 1);
     EXPECT_TRUE(form->Button1()->isEnabled());
 }
 
@@ -307,11 +311,11 @@ TEST_F(WindowTest, ArrowsFindTheBoardWhenNoControlHasTheFocus) {
     ASSERT_EQ(QApplication::focusWidget(), nullptr);
     QTest::keyClick(form.get(), Qt::Key_Up);
     EXPECT_TRUE(form->Image1()->hasFocus());
-    EXPECT_TRUE(form->KeyCursorShown());
+    EXPECT_TRUE(form->BoardControl().KeyCursorShown());
     // Other keys the window gets are not the board's.
     form->Image1()->clearFocus();
     QTest::keyClick(form.get(), Qt::Key_Space);
-    EXPECT_EQ(form->SelectState(), 1);
+    EXPECT_EQ(form->BoardControl().SelectState(), 1);
 }
 
 } // namespace

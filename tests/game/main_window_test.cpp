@@ -21,16 +21,16 @@ TEST_F(WindowTest, ClicksInTheFrameDoNothing) {
     // The frame is 21 pixels on the left and top, 20 on the right and bottom.
     const QPoint frame[] = {{20, 30}, {30, 20}, {0, 0}, {341, 330}, {330, 341}, {360, 360}};
     for (QPoint p : frame) {
-        form->Image1MouseUp(Qt::LeftButton, p.x(), p.y());
-        EXPECT_EQ(form->SelectState(), 1) << p.x() << "," << p.y();
+        form->BoardControl().Image1MouseUp(Qt::LeftButton, p.x(), p.y());
+        EXPECT_EQ(form->BoardControl().SelectState(), 1) << p.x() << "," << p.y();
     }
     EXPECT_TRUE(StartedSounds().isEmpty());
     // The grid's first and last pixels belong to the corner cells.
-    form->Image1MouseUp(Qt::LeftButton, 21, 21);
-    EXPECT_EQ(form->SelectState(), 2);
-    EXPECT_EQ(form->Selected(), (Cell{1, 1}));
-    form->Image1MouseUp(Qt::LeftButton, 340, 340);
-    EXPECT_EQ(form->Selected(), (Cell{8, 8}));
+    form->BoardControl().Image1MouseUp(Qt::LeftButton, 21, 21);
+    EXPECT_EQ(form->BoardControl().SelectState(), 2);
+    EXPECT_EQ(form->BoardControl().Selected(), (Cell{1, 1}));
+    form->BoardControl().Image1MouseUp(Qt::LeftButton, 340, 340);
+    EXPECT_EQ(form->BoardControl().Selected(), (Cell{8, 8}));
 }
 
 TEST_F(WindowTest, SelectionStateMachine) {
@@ -39,35 +39,35 @@ TEST_F(WindowTest, SelectionStateMachine) {
     form->Button1()->setEnabled(true);
 
     Click(3, 5); // empty cell, nothing selected
-    EXPECT_EQ(form->SelectState(), 1);
+    EXPECT_EQ(form->BoardControl().SelectState(), 1);
     EXPECT_TRUE(StartedSounds().isEmpty());
 
     Click(2, 2); // select
-    EXPECT_EQ(form->SelectState(), 2);
-    EXPECT_EQ(form->SelPiece(), 3);
-    EXPECT_EQ(form->BlinkPhase(), 1);
-    EXPECT_TRUE(form->Timer1()->isActive());
+    EXPECT_EQ(form->BoardControl().SelectState(), 2);
+    EXPECT_EQ(form->BoardControl().SelPiece(), 3);
+    EXPECT_EQ(form->BoardControl().BlinkPhase(), 1);
+    EXPECT_TRUE(form->BoardControl().Timer1()->isActive());
     EXPECT_FALSE(form->Button1()->isEnabled());
     EXPECT_EQ(StartedSounds(), QStringList{"WZv2"});
 
-    form->Timer1Timer();
-    form->Timer1Timer();
+    form->BoardControl().Timer1Timer();
+    form->BoardControl().Timer1Timer();
     EXPECT_NE(form->Image1()->Picture().copy(CellRect(2, 2)), fullSize);
     Click(5, 2); // another piece: the selection moves, the pulse goes on
-    EXPECT_EQ(form->Selected(), (Cell{5, 2}));
-    EXPECT_EQ(form->SelPiece(), 4);
-    EXPECT_EQ(form->BlinkPhase(), 1);
-    EXPECT_TRUE(form->Timer1()->isActive());
+    EXPECT_EQ(form->BoardControl().Selected(), (Cell{5, 2}));
+    EXPECT_EQ(form->BoardControl().SelPiece(), 4);
+    EXPECT_EQ(form->BoardControl().BlinkPhase(), 1);
+    EXPECT_TRUE(form->BoardControl().Timer1()->isActive());
     EXPECT_FALSE(form->Button1()->isEnabled());
     // The piece left behind is back at full size, with no remains of the pulse.
     EXPECT_EQ(form->Image1()->Picture().copy(CellRect(2, 2)), fullSize);
 
     Click(3, 5); // other row and column
-    EXPECT_EQ(form->SelectState(), 2);
-    Click(8, 2);                            // along the row through empty cells
-    EXPECT_EQ(form->Game().Board(8, 2), 4); // the move happened
-    EXPECT_EQ(form->SelectState(), 1);
-    EXPECT_FALSE(form->Timer1()->isActive());
+    EXPECT_EQ(form->BoardControl().SelectState(), 2);
+    Click(8, 2);                                           // along the row through empty cells
+    EXPECT_EQ(form->BoardControl().Game().Board(8, 2), 4); // the move happened
+    EXPECT_EQ(form->BoardControl().SelectState(), 1);
+    EXPECT_FALSE(form->BoardControl().Timer1()->isActive());
     EXPECT_TRUE(form->Button1()->isEnabled());
 }
 
@@ -77,25 +77,25 @@ TEST_F(WindowTest, UnreachableEmptyCellsDoNothing) {
     ClearStartedSounds();
     for (Cell target : {Cell{5, 2}, Cell{2, 7}, Cell{3, 3}, Cell{8, 8}}) {
         Click(target.col, target.row);
-        EXPECT_EQ(form->SelectState(), 2);
-        EXPECT_EQ(form->Game().Board(2, 2), 3);
-        EXPECT_EQ(form->Game().Board(target.col, target.row), 0);
+        EXPECT_EQ(form->BoardControl().SelectState(), 2);
+        EXPECT_EQ(form->BoardControl().Game().Board(2, 2), 3);
+        EXPECT_EQ(form->BoardControl().Game().Board(target.col, target.row), 0);
     }
     EXPECT_TRUE(StartedSounds().isEmpty());
 
     Click(2, 2); // deselect
-    EXPECT_EQ(form->SelectState(), 1);
-    EXPECT_FALSE(form->Timer1()->isActive());
+    EXPECT_EQ(form->BoardControl().SelectState(), 1);
+    EXPECT_FALSE(form->BoardControl().Timer1()->isActive());
     EXPECT_TRUE(form->Button1()->isEnabled());
 }
 
 TEST_F(WindowTest, ClicksAreRefusedWhileBusyOrAfterTheGameEnded) {
     for (bool busy : {true, false}) {
         SetBoard({{3, 3, 2}});
-        form->Game().Busy = busy;
-        form->Game().GameOver = !busy;
+        form->BoardControl().Game().Busy = busy;
+        form->BoardControl().Game().GameOver = !busy;
         Click(3, 3);
-        EXPECT_EQ(form->SelectState(), 1) << (busy ? "busy" : "game over");
+        EXPECT_EQ(form->BoardControl().SelectState(), 1) << (busy ? "busy" : "game over");
         EXPECT_TRUE(StartedSounds().isEmpty());
     }
 }
@@ -103,7 +103,7 @@ TEST_F(WindowTest, ClicksAreRefusedWhileBusyOrAfterTheGameEnded) {
 TEST_F(WindowTest, PointerShapes) {
     SetBoard({{2, 2, 3}, {4, 2, 4}});
     auto shapeAt = [&](int x, int y) {
-        form->Image1MouseMove(x, y);
+        form->BoardControl().Image1MouseMove(x, y);
         return form->Image1()->CursorShape();
     };
     auto cellCentre = [](int col, int row) { return CellOrigin(col, row) + QPoint(20, 20); };
@@ -130,12 +130,12 @@ TEST_F(WindowTest, PointerShapes) {
         EXPECT_EQ(shapeAt(p.x(), p.y()), s.shape) << s.cell.col << "," << s.cell.row;
     }
 
-    form->Game().Busy = true;
+    form->BoardControl().Game().Busy = true;
     EXPECT_EQ(shapeAt(10, 10), Qt::WaitCursor);
     p = cellCentre(3, 2);
     EXPECT_EQ(shapeAt(p.x(), p.y()), Qt::WaitCursor);
-    form->Game().Busy = false;
-    form->Game().GameOver = true;
+    form->BoardControl().Game().Busy = false;
+    form->BoardControl().Game().GameOver = true;
     p = cellCentre(4, 2);
     EXPECT_EQ(shapeAt(p.x(), p.y()), Qt::ArrowCursor);
 }
@@ -145,7 +145,7 @@ TEST_F(WindowTest, PointerIsTheHourglassDuringAnimations) {
     Click(1, 1);
     std::vector<Qt::CursorShape> shapes;
     SetPauseObserver([&](int) {
-        form->Image1MouseMove(100, 100);
+        form->BoardControl().Image1MouseMove(100, 100);
         shapes.push_back(form->Image1()->CursorShape());
         // A click that arrives meanwhile is refused.
         Click(8, 8);
@@ -156,7 +156,7 @@ TEST_F(WindowTest, PointerIsTheHourglassDuringAnimations) {
     ASSERT_FALSE(shapes.empty());
     for (Qt::CursorShape shape : shapes)
         EXPECT_EQ(shape, Qt::WaitCursor);
-    EXPECT_EQ(form->SelectState(), 1);
+    EXPECT_EQ(form->BoardControl().SelectState(), 1);
     EXPECT_EQ(form->Image1()->CursorShape(), Qt::ArrowCursor);
 }
 
@@ -183,7 +183,7 @@ TEST_P(SlideTest, OnePixelPerFrameFromCellToCell) {
         for (int x = 0; x < piece.width(); ++x)
             if (qAlpha(piece.pixel(x, y)) > 0)
                 pieceBox |= QRect(x, y, 1, 1);
-    form->Game().PieceSet = 1;
+    form->BoardControl().Game().PieceSet = 1;
 
     Click(c.from.col, c.from.row);
     const QRect path = CellRect(c.from.col, c.from.row) | CellRect(c.to.col, c.to.row);
@@ -205,9 +205,9 @@ TEST_P(SlideTest, OnePixelPerFrameFromCellToCell) {
     for (std::size_t i = 1; i < positions.size(); ++i)
         ASSERT_EQ(positions[i] - positions[i - 1], step) << "frame " << i;
 
-    EXPECT_EQ(form->Game().Board(c.from.col, c.from.row), 0);
-    EXPECT_EQ(form->Game().Board(c.to.col, c.to.row), 6);
-    EXPECT_FALSE(form->Game().Busy);
+    EXPECT_EQ(form->BoardControl().Game().Board(c.from.col, c.from.row), 0);
+    EXPECT_EQ(form->BoardControl().Game().Board(c.to.col, c.to.row), 6);
+    EXPECT_FALSE(form->BoardControl().Game().Busy);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moves, SlideTest,
@@ -223,11 +223,11 @@ TEST_F(WindowTest, MoveThatRemovesEarnsAFreeTurn) {
     Click(3, 2);
     RecordPauses();
     Click(2, 2); // diagonal neighbour of (1, 1)
-    EXPECT_EQ(form->Game().Board(1, 1), 0);
-    EXPECT_EQ(form->Game().Board(2, 2), 0);
-    EXPECT_EQ(form->Game().OccupiedCount, 1);
-    EXPECT_EQ(form->Game().Score, 2);
-    EXPECT_EQ(form->Game().ShownScore, 2);
+    EXPECT_EQ(form->BoardControl().Game().Board(1, 1), 0);
+    EXPECT_EQ(form->BoardControl().Game().Board(2, 2), 0);
+    EXPECT_EQ(form->BoardControl().Game().OccupiedCount, 1);
+    EXPECT_EQ(form->BoardControl().Game().Score, 2);
+    EXPECT_EQ(form->BoardControl().Game().ShownScore, 2);
     EXPECT_FALSE(StartedSounds().contains("WZv3")); // nothing dealt
     EXPECT_EQ(CountPauses(80), 5);
     EXPECT_EQ(CountPauses(200), 2);
@@ -251,7 +251,7 @@ TEST_F(WindowTest, FlashShrinksTheRunsBeforeTheyVanish) {
         EXPECT_TRUE(inner.contains(boxes[i - 1])) << "frame " << i;
         EXPECT_GE(boxes[i - 1].width(), 32 - 2 * margin - 4) << "frame " << i;
     }
-    EXPECT_EQ(form->Game().Score, 3);
+    EXPECT_EQ(form->BoardControl().Game().Score, 3);
     EXPECT_EQ(ChangedBox(form->Image1()->Picture(), emptyBoard, CellRect(2, 4)), QRect());
 }
 
@@ -261,9 +261,9 @@ TEST_F(WindowTest, MoveThatRemovesNothingDealsFour) {
     Rng::Script(DealScript({{5, 5, 2}, {6, 7, 3}, {2, 7, 4}, {7, 2, 5}}));
     RecordPauses();
     Click(1, 3);
-    EXPECT_EQ(form->Game().OccupiedCount, 6);
-    EXPECT_EQ(form->Game().Board(5, 5), 2);
-    EXPECT_EQ(form->Game().Board(7, 2), 5);
+    EXPECT_EQ(form->BoardControl().Game().OccupiedCount, 6);
+    EXPECT_EQ(form->BoardControl().Game().Board(5, 5), 2);
+    EXPECT_EQ(form->BoardControl().Game().Board(7, 2), 5);
     EXPECT_EQ(StartedSounds().count("WZv3"), 4);
     EXPECT_EQ(CountPauses(30), 4 * 9);
 }
@@ -273,9 +273,9 @@ TEST_F(WindowTest, MoveThatEmptiesTheBoardDealsFour) {
     Click(3, 2);
     Rng::Script(DealScript({{5, 5, 2}, {6, 7, 3}, {2, 7, 4}, {7, 2, 5}}));
     Click(2, 2);
-    EXPECT_EQ(form->Game().Score, 2);
-    EXPECT_EQ(form->Game().OccupiedCount, 4);
-    EXPECT_EQ(form->Game().Board.CountOccupied(), 4);
+    EXPECT_EQ(form->BoardControl().Game().Score, 2);
+    EXPECT_EQ(form->BoardControl().Game().OccupiedCount, 4);
+    EXPECT_EQ(form->BoardControl().Game().Board.CountOccupied(), 4);
 }
 
 // ---- Deals and new games -----------------------------------------------------------------
@@ -286,7 +286,7 @@ TEST_F(WindowTest, NewGameDealsFourAndWaitsForTheFirstMove) {
                  DrawFor(8, 2), 3});
     RecordPauses();
     form->Button1Click();
-    const GameState& game = form->Game();
+    const GameState& game = form->BoardControl().Game();
     EXPECT_EQ(game.OccupiedCount, 4);
     EXPECT_EQ(game.Board.CountOccupied(), 4);
     EXPECT_EQ(game.Board(5, 6), 4);
@@ -294,9 +294,9 @@ TEST_F(WindowTest, NewGameDealsFourAndWaitsForTheFirstMove) {
     EXPECT_EQ(game.Score, 0);
     EXPECT_FALSE(game.GameOver);
     EXPECT_FALSE(game.Busy);
-    EXPECT_EQ(form->SelectState(), 1);
-    EXPECT_TRUE(form->Timer2()->isActive());
-    EXPECT_EQ(form->ElapsedTime(), 0);
+    EXPECT_EQ(form->BoardControl().SelectState(), 1);
+    EXPECT_TRUE(form->BoardControl().Timer2()->isActive());
+    EXPECT_EQ(form->BoardControl().ElapsedTime(), 0);
     EXPECT_TRUE(program.GameInProgress);
     EXPECT_FALSE(form->Button1()->isEnabled());
     EXPECT_EQ(CountPauses(30), 4 * 9);
@@ -326,8 +326,8 @@ TEST_F(WindowTest, OpeningRunCountsAndAnEmptiedBoardIsDealtAgain) {
     Rng::Script({1 /* piece set 2 */, DrawFor(1, 1), 0, DrawFor(2, 1), 0, DrawFor(5, 5), 0,
                  DrawFor(5, 6), 0, DrawFor(3, 3), 1, DrawFor(3, 5), 1, DrawFor(7, 7), 2,
                  DrawFor(8, 1), 3});
-    form->StartNewGame();
-    const GameState& game = form->Game();
+    form->BoardControl().StartNewGame();
+    const GameState& game = form->BoardControl().Game();
     EXPECT_EQ(game.PieceSet, 2);
     EXPECT_EQ(game.Score, 4);
     EXPECT_EQ(game.ShownScore, 4);
@@ -340,17 +340,17 @@ TEST_F(WindowTest, LastDealsFillTheBoardAndEndTheGame) {
     const std::vector<Cell> freeCells = {{1, 1}, {3, 1}, {5, 1}, {7, 1}};
     for (int occupied = 60; occupied <= 63; ++occupied) {
         const std::vector<Cell> open(freeCells.begin(), freeCells.begin() + (64 - occupied));
-        form->Game().Board.Clear();
+        form->BoardControl().Game().Board.Clear();
         for (const Placed& p : FullBoardExcept({}))
-            form->Game().Board(p.col, p.row) = static_cast<std::uint8_t>(p.value);
+            form->BoardControl().Game().Board(p.col, p.row) = static_cast<std::uint8_t>(p.value);
         for (Cell c : open)
-            form->Game().Board(c.col, c.row) = 0;
-        form->Game().OccupiedCount = static_cast<std::uint8_t>(occupied);
-        form->Game().GameOver = false;
+            form->BoardControl().Game().Board(c.col, c.row) = 0;
+        form->BoardControl().Game().OccupiedCount = static_cast<std::uint8_t>(occupied);
+        form->BoardControl().Game().GameOver = false;
         int ended = 0;
-        form->SetGameEndHandler([&] {
+        OnGameEnd([&] {
             ++ended;
-            EXPECT_TRUE(form->Game().GameOver);
+            EXPECT_TRUE(form->BoardControl().Game().GameOver);
         });
         std::deque<int> script;
         for (Cell c : open) {
@@ -359,38 +359,38 @@ TEST_F(WindowTest, LastDealsFillTheBoardAndEndTheGame) {
         }
         Rng::Script(script);
         ClearStartedSounds();
-        form->DealPieces();
+        form->BoardControl().DealPieces();
         EXPECT_EQ(StartedSounds().count("WZv3"), 64 - occupied) << occupied;
-        EXPECT_EQ(form->Game().OccupiedCount, 64);
-        EXPECT_TRUE(form->Game().GameOver);
+        EXPECT_EQ(form->BoardControl().Game().OccupiedCount, 64);
+        EXPECT_TRUE(form->BoardControl().Game().GameOver);
         EXPECT_EQ(ended, 1);
     }
 }
 
 TEST_F(WindowTest, ARunInTheLastDealKeepsTheGameGoing) {
-    form->Game().Board.Clear();
+    form->BoardControl().Game().Board.Clear();
     for (const Placed& p : FullBoardExcept({{1, 1}, {2, 1}, {5, 1}, {7, 1}}))
-        form->Game().Board(p.col, p.row) = static_cast<std::uint8_t>(p.value);
-    form->Game().OccupiedCount = 60;
+        form->BoardControl().Game().Board(p.col, p.row) = static_cast<std::uint8_t>(p.value);
+    form->BoardControl().Game().OccupiedCount = 60;
     int ended = 0;
-    form->SetGameEndHandler([&] { ++ended; });
+    OnGameEnd([&] { ++ended; });
     Rng::Script(DealScript({{1, 1, 2}, {2, 1, 2}, {5, 1, 2}, {7, 1, 2}}));
-    form->DealPieces();
-    EXPECT_EQ(form->Game().OccupiedCount, 62);
-    EXPECT_EQ(form->Game().Score, 2);
-    EXPECT_FALSE(form->Game().GameOver);
+    form->BoardControl().DealPieces();
+    EXPECT_EQ(form->BoardControl().Game().OccupiedCount, 62);
+    EXPECT_EQ(form->BoardControl().Game().Score, 2);
+    EXPECT_FALSE(form->BoardControl().Game().GameOver);
     EXPECT_EQ(ended, 0);
 }
 
 TEST_F(WindowTest, ARemovalDuringADealKeepsTheBoardBusy) {
     SetBoard({{8, 8, 6}});
     std::vector<bool> busy;
-    SetPauseObserver([&](int) { busy.push_back(form->Game().Busy); });
+    SetPauseObserver([&](int) { busy.push_back(form->BoardControl().Game().Busy); });
     Rng::Script(DealScript({{1, 1, 2}, {2, 1, 2}, {5, 1, 3}, {7, 1, 4}}));
-    form->DealPieces();
+    form->BoardControl().DealPieces();
     ASSERT_FALSE(busy.empty());
     EXPECT_EQ(std::count(busy.begin(), busy.end(), false), 0);
-    EXPECT_FALSE(form->Game().Busy);
+    EXPECT_FALSE(form->BoardControl().Game().Busy);
 }
 
 TEST_F(WindowTest, FullBoardRefusesClicksUntilNewGame) {
@@ -399,8 +399,8 @@ TEST_F(WindowTest, FullBoardRefusesClicksUntilNewGame) {
         SCOPED_TRACE(game);
         FinishGame();
         Click(4, 4);
-        EXPECT_EQ(form->SelectState(), 1);
-        form->Image1MouseMove(CellOrigin(4, 4).x() + 5, CellOrigin(4, 4).y() + 5);
+        EXPECT_EQ(form->BoardControl().SelectState(), 1);
+        form->BoardControl().Image1MouseMove(CellOrigin(4, 4).x() + 5, CellOrigin(4, 4).y() + 5);
         EXPECT_EQ(form->Image1()->CursorShape(), Qt::ArrowCursor);
         NewGameOnlyDeals();
     }
@@ -411,14 +411,14 @@ TEST_F(WindowTest, ChampionsAndClosingWaitWhileTheBoardIsBusy) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     SetProgramFolder(dir.path());
-    form->Game().Busy = true;
+    form->BoardControl().Game().Busy = true;
     Modal::ClearHistory();
     form->Button2Click();
     EXPECT_TRUE(Modal::History().empty());
     form->show();
     form->close();
     EXPECT_TRUE(form->isVisible()); // carried out once the move is drawn
-    form->Game().Busy = false;
+    form->BoardControl().Game().Busy = false;
     QCoreApplication::processEvents();
     EXPECT_FALSE(form->isVisible());
     SetProgramFolder(QString());
@@ -494,8 +494,8 @@ TEST_F(WindowTest, LayoutFollowsTheTable) {
     for (const auto& c : controls)
         EXPECT_EQ(c.control->geometry(), c.geometry) << c.control->metaObject()->className();
     EXPECT_EQ(form->Button1()->text(), "New Game");
-    EXPECT_EQ(form->Timer1()->interval(), 100);
-    EXPECT_EQ(form->Timer2()->interval(), 500);
+    EXPECT_EQ(form->BoardControl().Timer1()->interval(), 100);
+    EXPECT_EQ(form->BoardControl().Timer2()->interval(), 500);
     EXPECT_EQ(form->Timer3()->interval(), 20);
 }
 
@@ -522,7 +522,7 @@ TEST_F(WindowTest, RandomClicksKeepTheBoardConsistent) {
     auto randomClick = [&] {
         const int x = std::uniform_int_distribution<int>(0, 360)(clicks);
         const int y = std::uniform_int_distribution<int>(0, 360)(clicks);
-        form->Image1MouseUp(Qt::LeftButton, x, y);
+        form->BoardControl().Image1MouseUp(Qt::LeftButton, x, y);
     };
     // Clicks also arrive in the middle of animations.
     SetPauseObserver([&](int) {
@@ -530,15 +530,16 @@ TEST_F(WindowTest, RandomClicksKeepTheBoardConsistent) {
             randomClick();
     });
     auto playToTheEnd = [&] {
-        for (int i = 0; i < 3000 && !form->Game().GameOver; ++i) {
+        for (int i = 0; i < 3000 && !form->BoardControl().Game().GameOver; ++i) {
             randomClick();
-            const GameState& game = form->Game();
+            const GameState& game = form->BoardControl().Game();
             ASSERT_TRUE(NoRunAnywhere(game.Board)) << "click " << i;
             ASSERT_EQ(game.OccupiedCount, game.Board.CountOccupied()) << "click " << i;
             ASSERT_FALSE(game.Busy);
             for (int col = 1; col <= 8; ++col)
                 for (int row = 1; row <= 8; ++row) {
-                    if (form->SelectState() == 2 && Cell{col, row} == form->Selected())
+                    if (form->BoardControl().SelectState() == 2 &&
+                        Cell{col, row} == form->BoardControl().Selected())
                         continue;
                     const bool drawnEmpty = form->Image1()->Picture().copy(CellRect(col, row)) ==
                                             emptyBoard.copy(CellRect(col, row));
@@ -548,14 +549,14 @@ TEST_F(WindowTest, RandomClicksKeepTheBoardConsistent) {
         }
     };
 
-    form->StartNewGame();
+    form->BoardControl().StartNewGame();
     playToTheEnd();
-    EXPECT_TRUE(form->Game().GameOver);
+    EXPECT_TRUE(form->BoardControl().Game().GameOver);
     EXPECT_EQ(gameEnds, 1);
 
     NewGameOnlyDeals(); // clicks that arrive during its deal are refused
     playToTheEnd();
-    EXPECT_TRUE(form->Game().GameOver);
+    EXPECT_TRUE(form->BoardControl().Game().GameOver);
     EXPECT_EQ(gameEnds, 2);
 }
 

@@ -3,6 +3,7 @@
 // QT_SCALE_FACTOR=2 and compares that run's grab with its own.
 
 #include "core/random.h"
+#include "game/board_controller.h"
 #include "game/board_view.h"
 #include "game/main_window.h"
 #include "online/service_session.h"
@@ -45,30 +46,30 @@ QImage GrabScene() {
     QEvent language(QEvent::LanguageChange); // draws the title as the start-up does
     QCoreApplication::sendEvent(&form, &language);
     form.ImageZClick();
-    GameState& game = form.Game();
+    GameState& game = form.BoardControl().Game();
     game.PieceSet = 1;
     game.Board.Clear();
     for (int col = 1; col <= BoardSize; ++col)
         for (int row = 1; row <= BoardSize; ++row)
-            form.View().DrawEmptyCell(col, row);
+            form.BoardControl().View().DrawEmptyCell(col, row);
     for (const Piece& p : ScenePieces) {
         game.Board(p.col, p.row) = static_cast<std::uint8_t>(p.value);
-        form.View().DrawPieceAt(p.col, p.row, p.value);
+        form.BoardControl().View().DrawPieceAt(p.col, p.row, p.value);
     }
     game.OccupiedCount = static_cast<std::uint8_t>(game.Board.CountOccupied());
-    form.View().ShowFreeCells(CellCount - game.OccupiedCount);
+    form.BoardControl().View().ShowFreeCells(CellCount - game.OccupiedCount);
     const int score[] = {0, 0, 1, 2, 4, 8};
     for (int position = 1; position <= 6; ++position)
-        form.View().ShowScoreDigit(position, score[position - 1]);
-    form.View().ShowClock(12 * 60 + 34);
-    form.View().ShowClockDots(true);
+        form.BoardControl().View().ShowScoreDigit(position, score[position - 1]);
+    form.BoardControl().View().ShowClock(12 * 60 + 34);
+    form.BoardControl().View().ShowClockDots(true);
     const QPoint selected = CellOrigin(Selected.col, Selected.row) + QPoint(20, 20);
-    form.Image1MouseUp(Qt::LeftButton, selected.x(), selected.y());
-    form.Timer1Timer();          // the pulse's first, smaller frame
-    form.BoardKey(Qt::Key_Down); // shows the cursor on the clicked cell
+    form.BoardControl().Image1MouseUp(Qt::LeftButton, selected.x(), selected.y());
+    form.BoardControl().Timer1Timer();          // the pulse's first, smaller frame
+    form.BoardControl().BoardKey(Qt::Key_Down); // shows the cursor on the clicked cell
     for (int key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down})
-        form.BoardKey(key);
-    EXPECT_EQ(form.KeyCursor(), Cursor);
+        form.BoardControl().BoardKey(key);
+    EXPECT_EQ(form.BoardControl().KeyCursor(), Cursor);
     form.show();
     const QImage grab = form.grab().toImage();
     form.hide();

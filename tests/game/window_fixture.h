@@ -2,6 +2,7 @@
 // A fresh main window past its intro, with helpers to lay out boards and read the pictures.
 
 #include "core/random.h"
+#include "game/board_controller.h"
 #include "game/board_view.h"
 #include "game/main_window.h"
 #include "online/service_session.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -75,7 +77,7 @@ protected:
         // The board with every cell empty, as the pixels the tests compare against.
         for (int col = 1; col <= BoardSize; ++col)
             for (int row = 1; row <= BoardSize; ++row)
-                form->View().DrawEmptyCell(col, row);
+                form->BoardControl().View().DrawEmptyCell(col, row);
         emptyBoard = form->Image1()->Picture().copy();
         ClearStartedSounds();
     }
@@ -86,12 +88,12 @@ protected:
 
     // Lays the pieces on an otherwise empty board, as if a game were in progress.
     void SetBoard(std::initializer_list<Placed> pieces) {
-        GameState& game = form->Game();
+        GameState& game = form->BoardControl().Game();
         game.Board.Clear();
         form->Image1()->Picture() = emptyBoard.copy();
         for (const Placed& p : pieces) {
             game.Board(p.col, p.row) = static_cast<std::uint8_t>(p.value);
-            form->View().DrawPieceAt(p.col, p.row, p.value);
+            form->BoardControl().View().DrawPieceAt(p.col, p.row, p.value);
         }
         game.OccupiedCount = static_cast<std::uint8_t>(game.Board.CountOccupied());
         game.GameOver = false;
@@ -100,16 +102,23 @@ protected:
 
     void Click(int col, int row) {
         const QPoint origin = CellOrigin(col, row);
-        form->Image1MouseUp(Qt::LeftButton, origin.x() + 20, origin.y() + 20);
+        form->BoardControl().Image1MouseUp(Qt::LeftButton, origin.x() + 20, origin.y() + 20);
+    }
+
+    // From here on the board's end of a game runs onEnd instead of the course of a game.
+    void OnGameEnd(std::function<void()> onEnd) {
+        QObject::disconnect(&form->BoardControl(), &BoardController::GameEnded, nullptr, nullptr);
+        QObject::connect(&form->BoardControl(), &BoardController::GameEnded, form.get(),
+                         std::move(onEnd));
     }
 
     // Counts the ends of games from here on instead of running them; each must come with the
     // board just filled.
     void CountGameEnds() {
-        form->SetGameEndHandler([this] {
+        OnGameEnd([this] {
             ++gameEnds;
-            EXPECT_TRUE(form->Game().GameOver);
-            EXPECT_EQ(form->Game().OccupiedCount, CellCount);
+            EXPECT_TRUE(form->BoardControl().Game().GameOver);
+            EXPECT_EQ(form->BoardControl().Game().OccupiedCount, CellCount);
         });
     }
 
@@ -119,13 +128,13 @@ protected:
         const int endsBefore = gameEnds;
         SetBoard({});
         for (const Placed& p : FullBoardExcept({{4, 4}})) {
-            form->Game().Board(p.col, p.row) = static_cast<std::uint8_t>(p.value);
-            form->View().DrawPieceAt(p.col, p.row, p.value);
+            form->BoardControl().Game().Board(p.col, p.row) = static_cast<std::uint8_t>(p.value);
+            form->BoardControl().View().DrawPieceAt(p.col, p.row, p.value);
         }
-        form->Game().OccupiedCount = CellCount - 1;
+        form->BoardControl().Game().OccupiedCount = CellCount - 1;
         Rng::Script(DealScript({{4, 4, 2}}));
-        form->DealPieces();
-        EXPECT_TRUE(form->Game().GameOver);
+        form->BoardControl().DealPieces();
+        EXPECT_TRUE(form->BoardControl().Game().GameOver);
         EXPECT_EQ(gameEnds, endsBefore + 1);
     }
 
@@ -135,7 +144,7 @@ protected:
         ClearStartedSounds();
         Rng::Script({0, DrawFor(2, 2), 0, DrawFor(4, 6), 1, DrawFor(7, 3), 2, DrawFor(6, 8), 3});
         form->Button1Click();
-        const GameState& game = form->Game();
+        const GameState& game = form->BoardControl().Game();
         EXPECT_EQ(gameEnds, endsBefore);
         EXPECT_FALSE(game.GameOver);
         EXPECT_EQ(game.OccupiedCount, 4);

@@ -1,21 +1,11 @@
-// The course of a game around the board: New Game with the club's rated play, and the end of a
-// game with statistics, the rated result, champions, the World Top Ten and the club prize.
+#include "game/game_course.h"
 
-#include "game/main_window.h"
-
-#include "club/account_window.h"
-#include "club/world_top_ten_entry.h"
 #include "core/rating.h"
 #include "game/champions_file.h"
-#include "game/name_window.h"
-#include "game/side_panel.h"
 #include "online/service_session.h"
-#include "platform/modal.h"
-#include "ui/notice_window.h"
+#include "state/program_state.h"
 #include "ui/sounds.h"
 #include "ui/words.h"
-
-#include <QTimer>
 
 #include <limits>
 
@@ -31,10 +21,13 @@ void DropToNotLoggedIn(ClubValues& club) {
 
 } // namespace
 
-void TForm1::Button1Click() {
+GameCourse::GameCourse(ProgramState& program, ServiceSession& session, CourseView& view)
+    : program_(program), session_(session), view_(view) {}
+
+void GameCourse::NewGame() {
     PlayClickSound();
     if (program_.RatedGameInProgress &&
-        !Modal::Confirm(JoinLines(W(WGameOnRating), W(WReallyStartNewGame)))) {
+        !view_.Ask(JoinLines(W(WGameOnRating), W(WReallyStartNewGame)))) {
         program_.GameInProgress = true;
         return;
     }
@@ -42,7 +35,7 @@ void TForm1::Button1Click() {
     program_.OpenedAtNewGame = true;
     program_.GameInProgress = false;
 
-    Modal::Run(new TFAcc1(program_, session_, this));
+    view_.ShowAccountWindow();
 
     ClubValues& club = program_.Club;
     if (club.ClubState == ClubValues::RatedPlay)
@@ -50,16 +43,16 @@ void TForm1::Button1Click() {
     else
         program_.RatedGameInProgress = false;
     if (!program_.RatedGameInProgress && club.ClubState == ClubValues::RatedPlay) {
-        ShowNotice(W(WCouldNotConnect), W(WGameNotOnRating));
+        view_.Notify(W(WCouldNotConnect), W(WGameNotOnRating));
         DropToNotLoggedIn(club);
     }
-    panel_->ShowAccountLamp(club.ClubState);
+    view_.ShowAccountLamp(club.ClubState);
 
-    StartNewGame();
+    view_.StartNewGame();
     program_.GameInProgress = true;
 }
 
-bool TForm1::RecordRatedStart() {
+bool GameCourse::RecordRatedStart() {
     ClubValues& club = program_.Club;
     TZarnGame& game = club.ClubGame;
     const TZarnUser& user = club.ClubUser;
@@ -78,7 +71,31 @@ bool TForm1::RecordRatedStart() {
     return false;
 }
 
-void TForm1::RecordRatedEnd() {
+void GameCourse::GameEnd(std::int32_t score) {
+    ClubValues& club = program_.Club;
+
+    session_.StatScoreRange(score);
+
+    if (club.ClubState == ClubValues::RatedPlay && program_.RatedGameInProgress)
+        RecordRatedEnd(score);
+
+    if (!EnterChampions(score))
+        return; // the champions file failed its test: the program is closing
+
+    if (score >= 100) {
+        OfferWorldTopTen(score);
+    } else {
+        view_.Notify(W(WAtLeast100Points), QString());
+    }
+
+    if (club.ClubState == ClubValues::RatedPlay) {
+        club.ClubState = ClubValues::LoggedIn;
+        view_.ShowAccountLamp(club.ClubState);
+    }
+    program_.GameInProgress = false;
+}
+
+void GameCourse::RecordRatedEnd(std::int32_t score) {
     ClubValues& club = program_.Club;
     TZarnGame& game = club.ClubGame;
     const TZarnUser& user = club.ClubUser;
@@ -89,53 +106,24 @@ void TForm1::RecordRatedEnd() {
         if (club.GameRecordOk && game.Kon >= 1) {
             const std::int32_t best = game.Best;
             const double rating = game.Rating;
-            game.Rating = RatingAfterGameEnd(game.Kon, game_.Score, rating);
-            if (game_.Score > game.Best)
-                game.Best = game_.Score;
+            game.Rating = RatingAfterGameEnd(game.Kon, score, rating);
+            if (score > game.Best)
+                game.Best = score;
             saved = session_.ClubSaveGameRecord(user.Nick, game, user.Pw);
             if (!saved) {
                 game.Best = best;
                 game.Rating = rating;
             }
         }
-        if (saved || !Modal::Confirm(JoinLines(W(WCouldNotConnect), W(WRepeat))))
+        if (saved || !view_.Ask(JoinLines(W(WCouldNotConnect), W(WRepeat))))
             break;
     }
     program_.RatedGameInProgress = false;
 }
 
-void TForm1::GameEnd() {
-    if (onGameEnd_) {
-        onGameEnd_();
-        return;
-    }
-    const std::int32_t score = game_.Score;
-    ClubValues& club = program_.Club;
-
-    session_.StatScoreRange(score);
-
-    if (club.ClubState == ClubValues::RatedPlay && program_.RatedGameInProgress)
-        RecordRatedEnd();
-
-    if (!EnterChampions(score))
-        return; // the champions file failed its test: the program is closing
-
-    if (score >= 100) {
-        OfferWorldTopTen(score);
-    } else {
-        ShowNotice(W(WAtLeast100Points));
-    }
-
-    if (club.ClubState == ClubValues::RatedPlay) {
-        club.ClubState = ClubValues::LoggedIn;
-        panel_->ShowAccountLamp(club.ClubState);
-    }
-    program_.GameInProgress = false;
-}
-
-bool TForm1::EnterChampions(std::int32_t score) {
-    auto closeWindow = [this] { close(); };
-    if (!ChampionsFileValid(ChampionsFileName, program_.ChampionsFile, closeWindow))
+bool GameCourse::EnterChampions(std::int32_t score) {
+    auto close = [this] { view_.Close(); };
+    if (!ChampionsFileValid(ChampionsFileName, program_.ChampionsFile, close))
         return false;
     int firstScore = 0;
     const int tenthScore = ChampionScores(ChampionsFileName, firstScore);
@@ -143,35 +131,29 @@ bool TForm1::EnterChampions(std::int32_t score) {
         PlayResourceSound(SoundWon);
         return true;
     }
-    timer2_->stop();
+    view_.StopClock();
     PlayResourceSound(SoundWin);
     const bool newBest = score >= firstScore;
-    const Settings& settings = program_.SettingsValues;
     if (newBest)
-        panel_->ShowChampionScroll(settings.PlayerIsMale, W(WIncognito), QString::number(score));
-    if (nameWindow_) {
-        nameWindow_->SetNameEntered(false);
-        nameWindow_->SetNewBest(newBest);
-        nameWindow_->SetScore(score);
-        Modal::Run(nameWindow_);
-    }
-    if (!ChampionsFileValid(ChampionsFileName, program_.ChampionsFile, closeWindow))
+        view_.ShowChampionScroll(program_.SettingsValues.PlayerIsMale, W(WIncognito),
+                                 QString::number(score));
+    const QString name = view_.EnterName(score, newBest);
+    if (!ChampionsFileValid(ChampionsFileName, program_.ChampionsFile, close))
         return false;
-    const QString name = nameWindow_ ? nameWindow_->EnteredName() : settings.PlayerName;
     InsertChampion(name, score, ChampionsFileName, program_.ChampionsFile);
     program_.FirstChampion = ReadTopChampion(ChampionsFileName);
-    panel_->ShowChampionScroll(settings.PlayerIsMale, program_.FirstChampion.Name,
-                               program_.FirstChampion.ScoreText);
+    view_.ShowChampionScroll(program_.SettingsValues.PlayerIsMale, program_.FirstChampion.Name,
+                             program_.FirstChampion.ScoreText);
     return true;
 }
 
-void TForm1::OfferWorldTopTen(std::int32_t score) {
+void GameCourse::OfferWorldTopTen(std::int32_t score) {
     // Paused by the path list: no entry, and so no prize either.
     if (!program_.WorldTopTenOpen) {
-        Modal::MessageBox(W(WTopTenUnavailable));
+        view_.Tell(W(WTopTenUnavailable));
         return;
     }
-    const int place = TFormServerWrite::Offer(program_, session_, score, this);
+    const int place = view_.OfferWorldTopTen(score);
     ClubValues& club = program_.Club;
     if (club.ClubState != ClubValues::RatedPlay || place < 1 || place > 10)
         return;
@@ -179,8 +161,9 @@ void TForm1::OfferWorldTopTen(std::int32_t score) {
     bool ok = false;
     if (!session_.ClubAddZarns(club.ClubUser.Nick, ok, prize))
         return;
-    ShowNotice(W(WYouGet) + QLatin1Char(' ') + QString::number(prize) +
-               QStringLiteral(" Zarns!!!"));
+    view_.Notify(W(WYouGet) + QLatin1Char(' ') + QString::number(prize) +
+                     QStringLiteral(" Zarns!!!"),
+                 QString());
     const std::int32_t balance = session_.ClubReadZarns(club.ClubUser.Nick, ok);
     if (ok)
         club.ClubUser.R04 = balance;
