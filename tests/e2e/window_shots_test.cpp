@@ -34,6 +34,7 @@
 #include <QMessageBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -107,7 +108,7 @@ protected:
         user.Nick = "Vasya";
         user.Pw = "secret1";
         user.City = "Moscow";
-        user.Sex = "M";
+        user.Sex = std::string(1, 'M'); // a one-letter literal trips a false -Wrestrict of GCC 12
         user.Country1 = "Switzerland";
         user.Country2 = "1-045";
         user.EMail = "vasya@nomail.org";
@@ -183,6 +184,11 @@ protected:
             TForm1 form(mainProgram, mainSession);
             QEvent change(QEvent::LanguageChange);
             QCoreApplication::sendEvent(&form, &change);
+            // The first paint starts the intro's animation; stopped at once, its first frame
+            // is grabbed whatever the moment.
+            form.show();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return form.Timer3()->isActive(); }, 5000));
+            form.Timer3()->stop();
             Save(&form, "intro");
             form.ImageZClick();
             Rng::Seed(20261215);
