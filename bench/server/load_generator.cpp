@@ -139,7 +139,8 @@ struct Worker {
     // Sends what is left of the request; false when the connection broke.
     bool Send(Conn& c) {
         while (c.sent < c.out.size()) {
-            const ssize_t n = send(c.fd, c.out.data() + c.sent, c.out.size() - c.sent, MSG_NOSIGNAL);
+            const ssize_t n =
+                send(c.fd, c.out.data() + c.sent, c.out.size() - c.sent, MSG_NOSIGNAL);
             if (n > 0) {
                 c.sent += static_cast<std::size_t>(n);
             } else if (n < 0 && errno == EINTR) {
@@ -315,9 +316,8 @@ int main(int argc, char** argv) {
         o.requests.emplace_back("", "");
     o.threads = std::min(o.threads, o.connections);
 
-    const Clock::time_point end =
-        Clock::now() +
-        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.seconds));
+    const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                     std::chrono::duration<double>(o.seconds));
     std::vector<Worker> workers;
     workers.reserve(static_cast<std::size_t>(o.threads));
     for (int t = 0; t < o.threads; ++t)
