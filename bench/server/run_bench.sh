@@ -220,6 +220,7 @@ start_server pg1 "$work/pgdata" "$lazy_uri"
 start_server pg2 "$work/pgdata" "$lazy_uri"
 ours "PostgreSQL, 2, no fsync wait" "Zarns transfer" "$first_count" "$port_pg1,$port_pg2" \
     --requests "$work/transfer.req" --expect 'ok'
+connection_counts=$first_count measure_mixed "PostgreSQL, 2, no fsync wait" "$port_pg1,$port_pg2"
 stop_servers
 
 # --- nginx with a file of the top-ten answer's size ----------------------------------------------
@@ -297,11 +298,14 @@ for gen in $gens; do
         done
         for name in "mixed 9:1 WTT" "mixed 9:1 Zarns"; do
             key="|$name|$count|$gen"
-            awk -v n="$name" -v g="$gen" -v k="$count" -v a="${rps[$pg2$key]:-0}" \
-                -v b="${rps[$sqlite$key]:-0}" 'BEGIN {
-                r = (b > 0 ? a / b : 0)
-                printf "%s, 2 processes, %s connections, %s: %.2fx of SQLite'"'"'s requests per second (target >= 0.5: %s)\n",
-                    n, k, g, r, (r >= 0.5 ? "met" : "missed") }'
+            for config in "$pg2" "PostgreSQL, 2, no fsync wait"; do
+                [[ -n ${rps[$config$key]:-} ]] || continue
+                awk -v n="$name" -v c="$config" -v g="$gen" -v k="$count" \
+                    -v a="${rps[$config$key]:-0}" -v b="${rps[$sqlite$key]:-0}" 'BEGIN {
+                    r = (b > 0 ? a / b : 0)
+                    printf "%s, %s, %s connections, %s: %.2fx of SQLite'"'"'s requests per second (target >= 0.5: %s)\n",
+                        n, c, k, g, r, (r >= 0.5 ? "met" : "missed") }'
+            done
         done
         if [[ -n ${p99[nginx, static file|top-ten size|$count|$gen]:-} ]]; then
             awk -v g="$gen" -v k="$count" -v a="${p99[$sqlite|top-ten read|$count|$gen]:-0}" \
