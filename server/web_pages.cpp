@@ -30,8 +30,6 @@ using namespace web;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // The World Top Ten editions the pages show: the game's own table and its mobile edition's.
 struct Edition {
     std::int32_t gid;
@@ -46,9 +44,6 @@ constexpr Edition kEditions[] = {
 constexpr std::size_t kPageLimit = 4096;
 constexpr std::size_t kPhotoLimit = 256;
 constexpr std::size_t kPhotoBytes = 32 * 1024 * 1024;
-// While other processes write the same database, their changes reach no generation here, so
-// a kept page is made again after this long.
-constexpr auto kSharedPageAge = std::chrono::seconds(1);
 
 constexpr const char* kSecurityPolicy =
     "default-src 'self'; script-src 'none'; object-src 'none'; base-uri 'none'; "
@@ -420,7 +415,6 @@ std::string FlagRules(const std::unordered_map<std::string, std::string>& paths)
 
 struct WebPages::Impl {
     Services& services;
-    bool shared;
     std::unordered_map<std::string, Asset> assets;           // by versioned file name
     std::unordered_map<std::string, std::string> assetPaths; // by source name
 
@@ -433,7 +427,6 @@ struct WebPages::Impl {
         std::shared_ptr<const Page> page;
         DataStamp stamp{};
         std::uint32_t uses = 0;
-        Clock::time_point made;
         PhotoStamp photo;
     };
     std::shared_mutex pagesMutex;
@@ -455,7 +448,7 @@ struct WebPages::Impl {
         std::string self;    // this page's address without the language
     };
 
-    explicit Impl(Services& s) : services(s), shared(s.Store().SharedByProcesses()) {
+    explicit Impl(Services& s) : services(s) {
         const EmbeddedFile* style = nullptr;
         for (std::size_t i = 0; i < kEmbeddedFileCount; ++i) {
             const EmbeddedFile& file = kEmbeddedFiles[i];
@@ -538,11 +531,10 @@ struct WebPages::Impl {
     std::shared_ptr<const Page> KeptPage(const std::string& key, std::uint32_t uses,
                                          const PhotoStamp& photo, Make&& make) {
         const DataStamp now = services.Generations().Now();
-        const auto at = Clock::now();
         {
             std::shared_lock lock(pagesMutex);
             const auto it = pages.find(key);
-            if (it != pages.end() && Fresh(it->second, now, at) && it->second.photo == photo)
+            if (it != pages.end() && Fresh(it->second, now) && it->second.photo == photo)
                 return it->second.page;
         }
         std::shared_ptr<const Page> page;
@@ -553,16 +545,17 @@ struct WebPages::Impl {
         std::unique_lock lock(pagesMutex);
         if (pages.size() >= kPageLimit)
             pages.clear();
-        pages.insert_or_assign(key, Kept{page, now, uses, at, photo});
+        pages.insert_or_assign(key, Kept{page, now, uses, photo});
         return page;
     }
 
-    bool Fresh(const Kept& kept, const DataStamp& now, Clock::time_point at) const {
+    bool Fresh(const Kept& kept, const DataStamp& now) const {
         for (std::size_t i = 0; i < kDataDomainCount; ++i) {
             if ((kept.uses >> i & 1u) && kept.stamp[i] != now[i])
                 return false;
         }
-        return !shared || at - kept.made < kSharedPageAge;
+        // Without other processes' notices nothing kept can be trusted.
+        return services.KeepsAnswers();
     }
 
     static std::string Key(std::string_view page, const Context& ctx) {

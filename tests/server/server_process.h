@@ -32,6 +32,7 @@ public:
     bool Start(const std::vector<std::string>& args,
                const std::vector<std::string>& environment = {});
     int Port() const { return port_; }
+    pid_t Pid() const { return pid_; }
     bool Running() const { return pid_ > 0; }
     // Sends the signal and waits; returns the exit status (-1 for a signal).
     int Stop(int signal);

@@ -397,20 +397,11 @@ TEST_P(WebPagesTest, PagesAnswerFromMemory) {
     ASSERT_EQ(QueryNumber(Store().Location(),
                           "UPDATE wtt_entries SET nick = 'Zed' WHERE nick = 'Bob' RETURNING 1"),
               1);
-    if (GetParam() == Backend::Sqlite) {
-        EXPECT_EQ(Fetch("/web/wtt/28").body, first.body);
-        Entry("Cid", 100);
-        EXPECT_TRUE(Fetch("/web/wtt/28").Shows("Zed"));
-        return;
-    }
-    // Other processes may write a shared database: a kept page is made again within a second.
-    bool seen = false;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!seen && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        seen = Fetch("/web/wtt/28").Shows("Zed");
-    }
-    EXPECT_TRUE(seen);
+    // Also on PostgreSQL: other processes' writes arrive as notices, a change with none
+    // does not.
+    EXPECT_EQ(Fetch("/web/wtt/28").body, first.body);
+    Entry("Cid", 100);
+    EXPECT_TRUE(Fetch("/web/wtt/28").Shows("Zed"));
 }
 
 TEST_P(WebPagesTest, ConditionalAndHeadRequests) {
