@@ -36,11 +36,6 @@ void ReportStart(ProgramState& program, ServiceSession& session) {
 
 StartUp::StartUp(ProgramState& program, ServiceSession& session)
     : program_(program), session_(session) {
-    // The path list is fetched from here on, off this thread, while the fonts and windows are
-    // made.
-    fetch_.reset(FetchPathListInBackground(
-        session_.PathListAddressEnc(), this,
-        [this](std::optional<QString> document) { PathListFetched(std::move(document)); }));
     RegisterFonts();
     QApplication::setApplicationName(QStringLiteral("Zentiro"));
     // Creating the main window leaves only the intro to be shown; its creation goes on here
@@ -49,14 +44,15 @@ StartUp::StartUp(ProgramState& program, ServiceSession& session)
     ReadSettingsFile();
     CreateWindows();
     for (bool (StartUp::*step)() :
-         {&StartUp::TestChampionsFile, &StartUp::ApplyChosenLanguage, &StartUp::ReadFirstChampion,
-          &StartUp::WaitForPathList, &StartUp::ShowNews, &StartUp::SendStartReport,
-          &StartUp::LogInSavedMember})
+         {&StartUp::TestChampionsFile, &StartUp::StartPathListFetch, &StartUp::ApplyChosenLanguage,
+          &StartUp::ReadFirstChampion, &StartUp::WaitForPathList, &StartUp::ShowNews,
+          &StartUp::SendStartReport, &StartUp::LogInSavedMember})
         form1_->AddFirstPaintStep(std::bind_front(step, this));
 }
 
 StartUp::~StartUp() {
-    fetch_->wait();
+    if (fetch_)
+        fetch_->wait();
 }
 
 void StartUp::Show() {
@@ -103,6 +99,15 @@ void StartUp::ApplyPathList() {
 bool StartUp::TestChampionsFile() {
     return ChampionsFileValid(ChampionsFileName, program_.ChampionsFile,
                               [this] { form1_->close(); });
+}
+
+bool StartUp::StartPathListFetch() {
+    // Off this thread, once the intro is on screen: the network library is loaded by the
+    // fetch, so nothing of it holds up the first frame.
+    fetch_.reset(FetchPathListInBackground(
+        session_.PathListAddressEnc(), this,
+        [this](std::optional<QString> document) { PathListFetched(std::move(document)); }));
+    return true;
 }
 
 bool StartUp::ApplyChosenLanguage() {

@@ -1,7 +1,7 @@
 #pragma once
-// The start of the program, in its order: the path list fetched in the background from the
-// first moment, the windows that live for the whole run, the settings, and the steps of the
-// main window's first paint once the intro is drawn.
+// The start of the program, in its order: the main window, the settings, and the steps of the
+// main window's first paint once the intro is drawn, among them the path list fetched in the
+// background.
 
 #include "online/path_list.h"
 
@@ -28,8 +28,8 @@ void ReportStart(ProgramState& program, ServiceSession& session);
 class StartUp : public QObject {
     Q_OBJECT
 public:
-    // Starts fetching the path list, registers the fonts, creates the windows and reads the
-    // settings file; the program folder is settled before.
+    // Registers the fonts, creates the main window and reads the settings file; the program
+    // folder is settled before.
     StartUp(ProgramState& program, ServiceSession& session);
     // A close during a slow fetch: the fetch ends within its own time limit.
     ~StartUp() override;
@@ -52,6 +52,8 @@ private:
     // false ends the start-up there.
     // A missing or altered champions file has shown its message and closed the window.
     bool TestChampionsFile();
+    // Starts the background fetch; what it brings is applied once the settings are read too.
+    bool StartPathListFetch();
     bool ApplyChosenLanguage();
     bool ReadFirstChampion();
     // Holds the steps after it until the path list is in; the windows keep painting meanwhile

@@ -1,5 +1,6 @@
 // The start-up against a loopback server: the path list fetched once in the background and
-// applied, and the first paint's steps in their order (news, start report, saved login).
+// applied, and the first paint's steps in their order (news, start report, saved login); the
+// network library loaded by that fetch, after the first frame.
 
 #include "champions_install.h"
 
@@ -28,6 +29,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <future>
 #include <mutex>
 #include <string>
@@ -110,6 +114,88 @@ protected:
     std::mutex mutex;
     std::vector<std::string> log;
 };
+
+// Whether a libcurl file is mapped into this process.
+bool CurlMapped() {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        const auto slash = line.rfind('/');
+        if (slash != std::string::npos && line.compare(slash + 1, 7, "libcurl") == 0)
+            return true;
+    }
+    return false;
+}
+
+// Failed checks are told on stderr (which the parent shows) and end the child with status 1.
+class Checks {
+public:
+    void operator()(bool ok, const char* what) {
+        if (!ok) {
+            std::fprintf(stderr, "FAILED: %s\n", what);
+            ++failures_;
+        }
+    }
+    [[noreturn]] void Exit() const {
+        std::fflush(stderr);
+        // No clean-up of the server's threads: the process is done.
+        std::_Exit(failures_ == 0 ? 0 : 1);
+    }
+
+private:
+    int failures_ = 0;
+};
+
+// Notes whether libcurl is mapped as the first paint begins and once it is done.
+class FirstPaintWatch : public QObject {
+public:
+    bool painted = false;
+    bool mappedBefore = true;
+    bool mappedAfter = true;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !painted) {
+            painted = true;
+            mappedBefore = CurlMapped();
+            // Queued ahead of what the paint itself queues: the steps after the intro.
+            QTimer::singleShot(0, this, [this] { mappedAfter = CurlMapped(); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+TEST_F(StartUpTest, TheNetworkLibraryIsLoadedByThePathListFetchAfterTheFirstFrame) {
+    pathList = "StatPath=" + Enciphered(server.Url("/stat"), kEndpointKey) +
+               "#AccPath=" + Enciphered(server.Url("/club"), kClubKey) + "#";
+    // In a process of its own: a library once loaded stays for the whole run.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Checks check;
+            check(!CurlMapped(), "libcurl is mapped at start");
+            ProgramState program;
+            ServiceSession session(program, Enciphered(server.Url("/paths.txt"), kEndpointKey));
+            StartUp startUp(program, session);
+            check(!CurlMapped(), "libcurl is mapped once the windows are made");
+            FirstPaintWatch watch;
+            startUp.MainWindow().installEventFilter(&watch);
+            bool done = false;
+            startUp.MainWindow().AddFirstPaintStep([&done] { return done = true; });
+            startUp.Show();
+            const QDeadlineTimer deadline(20000);
+            while (!done && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            check(done, "the start-up did not finish");
+            check(watch.painted, "the main window was not painted");
+            check(!watch.mappedBefore, "libcurl is mapped before the first paint");
+            check(!watch.mappedAfter, "libcurl is mapped by the first paint");
+            check(Log() == std::vector<std::string>{"path list", "statistics"},
+                  "the start-up's requests did not reach the server");
+            check(CurlMapped(), "the requests did not map libcurl");
+            check.Exit();
+        },
+        testing::ExitedWithCode(0), "");
+}
 
 TEST_F(StartUpTest, ThePathListArrivesOnceAndTheFirstPaintGoesOnInOrder) {
     pathList = "StatPath=" + Enciphered(server.Url("/stat"), kEndpointKey) +
