@@ -15,6 +15,7 @@
 #include "game/champions_window.h"
 #include "game/main_window.h"
 #include "game/name_window.h"
+#include "game/start_up.h"
 #include "online/service_session.h"
 #include "platform/files.h"
 #include "platform/gif_player.h"
@@ -35,6 +36,9 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+
+#include <set>
+#include <string>
 
 namespace {
 
@@ -222,6 +226,52 @@ TEST_F(WindowShots, EveryWindowInBothLanguages) {
         GrabAll();
     }
     EXPECT_EQ(grabbed, 2 * 18);
+}
+
+// The windows of the main window's buttons as a player opens them, started as the program
+// starts: whatever the start-up does to them before they are first opened shows here.
+TEST_F(WindowShots, TheButtonsWindowsAsTheStartedGameOpensThem) {
+    QTemporaryDir programFolder;
+    SetProgramFolder(programFolder.path());
+    QFile::copy(QStringLiteral(ZENTIRO_CHAMPIONS_FILE), programFolder.filePath("Zentiro.clb"));
+    QFile::setPermissions(programFolder.filePath("Zentiro.clb"),
+                          QFile::ReadOwner | QFile::WriteOwner);
+    WritePathList(EncipherEntry("StatPath", base + QStringLiteral("/stat")) + "\n" +
+                  EncipherEntry("WTGamesPatt", base + QStringLiteral("/wtt")) + "\n");
+    SetInstantPace(true);
+    ProgramState started;
+    ServiceSession startedSession(started, PathListAddress());
+    StartUp startUp(started, startedSession);
+    TForm1& form = startUp.MainWindow();
+    bool done = false;
+    form.AddFirstPaintStep([&done] { return done = true; });
+    startUp.Show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 20000));
+    form.ImageZClick();
+
+    std::set<std::string> shots;
+    const char* name = nullptr;
+    Modal::SetWindowHandler([&](QWidget* window) {
+        Save(window, name);
+        shots.insert(std::string(name) + "-" + lang.toStdString());
+        // The language is changed as a player changes it.
+        if (auto* options = qobject_cast<TFormOpt*>(window); options && lang == "en")
+            options->SetItemIndex(1);
+    });
+    for (const char* language : {"en", "ru"}) {
+        lang = language;
+        name = "champions-opened";
+        form.Button2Click();
+        Rng::Seed(20261215); // the site address shown is drawn at random
+        name = "about-opened";
+        form.Button4Click();
+        name = "options-opened";
+        form.Button3Click();
+    }
+    EXPECT_EQ(shots, (std::set<std::string>{"champions-opened-en", "options-opened-en",
+                                            "about-opened-en", "champions-opened-ru",
+                                            "options-opened-ru", "about-opened-ru"}));
+    form.close();
 }
 
 } // namespace
