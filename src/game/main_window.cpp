@@ -215,7 +215,7 @@ public:
     void Tell(const QString& text) override { Modal::MessageBox(text); }
     void ShowAccountWindow() override { Modal::Run(new TFAcc1(f_.program_, session_, &f_)); }
     QString EnterName(std::int32_t score, bool newBest) override {
-        TFormName* window = f_.nameWindow_;
+        TFormName* window = f_.nameWindow_ ? f_.nameWindow_() : nullptr;
         if (!window)
             return f_.program_.SettingsValues.PlayerName;
         window->SetNameEntered(false);
@@ -249,10 +249,10 @@ void TForm1::Timer3Timer() {
     DrawIntro(IntroMode::Tick, introTexts_, *imageZ_, *this, imageList2_, intro_);
 }
 
-void TForm1::ShowModalWindow(QWidget* window) {
+void TForm1::ShowModalWindow(const WindowSource& window) {
     PlayClickSound();
     if (window)
-        Modal::Run(window);
+        Modal::Run(window());
 }
 
 void TForm1::Button2Click() {

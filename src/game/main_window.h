@@ -34,12 +34,15 @@ public:
     // Steps of the first paint after the intro is drawn, run in the order added. A step that
     // returns false ends the start-up there (e.g. the champions file failed its test).
     void AddFirstPaintStep(std::function<bool()> step);
+    // The windows below are asked for each time they are shown, so they can be made when
+    // first needed.
     // The name entry window the end of a game shows when a result enters the champions.
-    void SetNameWindow(TFormName* window) { nameWindow_ = window; }
+    void SetNameWindow(std::function<TFormName*()> window) { nameWindow_ = std::move(window); }
     // Windows that Button2..Button4 show modally.
-    void SetChampionsWindow(QWidget* window) { championsWindow_ = window; }
-    void SetOptionsWindow(QWidget* window) { optionsWindow_ = window; }
-    void SetAboutWindow(QWidget* window) { aboutWindow_ = window; }
+    using WindowSource = std::function<QWidget*()>;
+    void SetChampionsWindow(WindowSource window) { championsWindow_ = std::move(window); }
+    void SetOptionsWindow(WindowSource window) { optionsWindow_ = std::move(window); }
+    void SetAboutWindow(WindowSource window) { aboutWindow_ = std::move(window); }
 
     // Controls.
     PictureBox* Image1() const { return image1_; }
@@ -90,7 +93,7 @@ private:
     void FormCloseQuery();
     void FormClose();
     void ShowGameControls(bool show);
-    void ShowModalWindow(QWidget* window);
+    void ShowModalWindow(const WindowSource& window);
     // Texts and pictures that follow the language.
     void ApplyLanguageTexts();
 
@@ -129,8 +132,8 @@ private:
     QImage imageList2_;
 
     std::vector<std::function<bool()>> firstPaintSteps_;
-    TFormName* nameWindow_ = nullptr;
-    QWidget* championsWindow_ = nullptr;
-    QWidget* optionsWindow_ = nullptr;
-    QWidget* aboutWindow_ = nullptr;
+    std::function<TFormName*()> nameWindow_;
+    WindowSource championsWindow_;
+    WindowSource optionsWindow_;
+    WindowSource aboutWindow_;
 };

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QEventLoop>
 #include <QThread>
 
@@ -42,7 +43,10 @@ StartUp::StartUp(ProgramState& program, ServiceSession& session)
     // with the settings file.
     form1_ = std::make_unique<TForm1>(program_, session_);
     ReadSettingsFile();
-    CreateWindows();
+    form1_->SetAboutWindow([this] { return AboutWindow(); });
+    form1_->SetOptionsWindow([this] { return OptionsWindow(); });
+    form1_->SetChampionsWindow([this] { return ChampionsWindow(); });
+    form1_->SetNameWindow([this] { return NameWindow(); });
     for (bool (StartUp::*step)() :
          {&StartUp::TestChampionsFile, &StartUp::StartPathListFetch, &StartUp::ApplyChosenLanguage,
           &StartUp::ReadFirstChampion, &StartUp::WaitForPathList, &StartUp::ShowNews,
@@ -65,18 +69,37 @@ void StartUp::ReadSettingsFile() {
     ApplyPathList();
 }
 
-// The windows that live for the whole run, in the order they are created.
-void StartUp::CreateWindows() {
-    formAbout_ = std::make_unique<TFormAbout>(form1_.get());
-    formName_ = std::make_unique<TFormName>(program_, form1_.get());
-    formOpt_ = std::make_unique<TFormOpt>(program_, form1_.get());
-    formCh_ = std::make_unique<TFormCh>(form1_.get());
+TFormAbout* StartUp::AboutWindow() {
+    if (!formAbout_)
+        formAbout_ = std::make_unique<TFormAbout>(form1_.get());
+    return formAbout_.get();
+}
 
-    form1_->SetAboutWindow(formAbout_.get());
-    form1_->SetOptionsWindow(formOpt_.get());
-    form1_->SetChampionsWindow(formCh_.get());
-    form1_->SetNameWindow(formName_.get());
-    formName_->SetScrollHandler(std::bind_front(&SidePanel::ShowChampionScroll, &form1_->Panel()));
+TFormName* StartUp::NameWindow() {
+    if (!formName_) {
+        formName_ = std::make_unique<TFormName>(program_, form1_.get());
+        formName_->SetScrollHandler(
+            std::bind_front(&SidePanel::ShowChampionScroll, &form1_->Panel()));
+    }
+    return formName_.get();
+}
+
+TFormOpt* StartUp::OptionsWindow() {
+    if (!formOpt_) {
+        formOpt_ = std::make_unique<TFormOpt>(program_, form1_.get());
+        // As the start-up's language step leaves it: the language's flag and texts, its item
+        // chosen. The language is in force already, so choosing the item applies nothing.
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(formOpt_.get(), &change);
+        formOpt_->ShowItemIndex(LanguageIndex());
+    }
+    return formOpt_.get();
+}
+
+TFormCh* StartUp::ChampionsWindow() {
+    if (!formCh_)
+        formCh_ = std::make_unique<TFormCh>(form1_.get());
+    return formCh_.get();
 }
 
 void StartUp::PathListFetched(std::optional<QString> document) {
@@ -111,8 +134,8 @@ bool StartUp::StartPathListFetch() {
 }
 
 bool StartUp::ApplyChosenLanguage() {
+    // The options window shows the language's item once it is made.
     ApplyLanguage();
-    formOpt_->SetItemIndex(LanguageIndex());
     return true;
 }
 

@@ -40,7 +40,11 @@ public:
     TForm1& MainWindow() { return *form1_; }
 
 private:
-    void CreateWindows();
+    // The main window's other windows, made when first shown and kept for the rest of the run.
+    TFormAbout* AboutWindow();
+    TFormName* NameWindow();
+    TFormOpt* OptionsWindow();
+    TFormCh* ChampionsWindow();
     void ReadSettingsFile();
     // The fetched document and the settings arrive in either order. What the path list says
     // applies once both are in: the links and news, then the paused World Top Ten and the
@@ -73,7 +77,8 @@ private:
     bool pathListApplied_ = false;
     PathListLinksAndNewsResult linksAndNews_;
 
-    // The windows that live for the whole run; the others are children of the main window.
+    // The windows that live for the rest of the run once made; the others are children of the
+    // main window.
     std::unique_ptr<TForm1> form1_;
     std::unique_ptr<TFormAbout> formAbout_;
     std::unique_ptr<TFormName> formName_;

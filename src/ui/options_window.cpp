@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -74,6 +75,11 @@ void TFormOpt::SetItemIndex(int index) {
         return;
     }
     radio_[index]->setChecked(true);
+}
+
+void TFormOpt::ShowItemIndex(int index) {
+    const QSignalBlocker quiet(items_);
+    SetItemIndex(index);
 }
 
 QString TFormOpt::ItemText(int index) const {

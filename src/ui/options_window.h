@@ -24,6 +24,8 @@ public:
     // runs RadioGroup1Click, as a click would.
     int ItemIndex() const;
     void SetItemIndex(int index);
+    // Selects the item without running RadioGroup1Click: the language it names is in force.
+    void ShowItemIndex(int index);
     QString ItemText(int index) const;
     void SetItems(const QString& first, const QString& second);
 

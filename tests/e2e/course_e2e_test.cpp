@@ -61,7 +61,7 @@ protected:
 
         form = std::make_unique<TForm1>(program, *session);
         nameWindow = std::make_unique<TFormName>(program, form.get());
-        form->SetNameWindow(nameWindow.get());
+        form->SetNameWindow([this] { return nameWindow.get(); });
         form->ImageZClick();
         Modal::ClearHistory();
         ClearStartedSounds();

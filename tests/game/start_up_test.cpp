@@ -5,16 +5,23 @@
 #include "champions_install.h"
 
 #include "core/cipher.h"
+#include "game/champions_window.h"
 #include "game/main_window.h"
+#include "game/name_window.h"
 #include "game/side_panel.h"
 #include "game/start_up.h"
 #include "online/service_session.h"
 #include "online/user_file.h"
 #include "platform/files.h"
 #include "platform/modal.h"
+#include "platform/sound.h"
 #include "platform/test_http_server.h"
+#include "state/language_index.h"
 #include "state/program_state.h"
+#include "ui/about_window.h"
+#include "ui/language_switch.h"
 #include "ui/notice_window.h"
+#include "ui/options_window.h"
 #include "ui/settings_file.h"
 
 #include <QCoreApplication>
@@ -22,6 +29,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -73,6 +81,7 @@ protected:
     void TearDown() override {
         ReleasePathList();
         Modal::SetWindowHandler(nullptr);
+        SwitchLanguage(0); // as a settings file may have left it
         SetProgramFolder(QString());
     }
 
@@ -256,6 +265,56 @@ TEST_F(StartUpTest, WithoutThePathListTheSettingsAddressesServe) {
     EXPECT_EQ(program.Club.ClubState, ClubValues::NotLoggedIn);
     EXPECT_FALSE(program.Club.UserFileSaved);
     EXPECT_TRUE(ReadSettingsFile(ProgramFolder() + SettingsFileName).Registered);
+}
+
+TEST_F(StartUpTest, TheButtonsWindowsAreMadeWhenFirstOpenedAndKept) {
+    Settings settings;
+    settings.StatAddress = Enciphered(server.Url("/stat"), kEndpointKey);
+    SetLanguageIndex(1); // written with the settings
+    WriteSettings(settings);
+    SetLanguageIndex(0);
+    ProgramState program;
+    ServiceSession session(program, Enciphered(UnreachableUrl("/paths.txt"), kEndpointKey));
+    StartUp startUp(program, session);
+    Start(startUp);
+    TForm1& form = startUp.MainWindow();
+    EXPECT_TRUE(form.findChildren<TFormAbout*>().isEmpty());
+    EXPECT_TRUE(form.findChildren<TFormOpt*>().isEmpty());
+    EXPECT_TRUE(form.findChildren<TFormCh*>().isEmpty());
+    EXPECT_TRUE(form.findChildren<TFormName*>().isEmpty());
+
+    form.ImageZClick();
+    std::vector<QPointer<QWidget>> shown;
+    int itemShown = -1;
+    Modal::SetWindowHandler([&](QWidget* window) {
+        shown.emplace_back(window);
+        if (auto* options = qobject_cast<TFormOpt*>(window))
+            itemShown = options->ItemIndex();
+    });
+    const struct {
+        const char* name;
+        void (TForm1::*click)();
+        const QMetaObject& window;
+    } buttons[] = {{"champions", &TForm1::Button2Click, TFormCh::staticMetaObject},
+                   {"options", &TForm1::Button3Click, TFormOpt::staticMetaObject},
+                   {"about", &TForm1::Button4Click, TFormAbout::staticMetaObject}};
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.name);
+        shown.clear();
+        ClearStartedSounds();
+        (form.*b.click)();
+        (form.*b.click)();
+        ASSERT_EQ(shown.size(), 2u);
+        ASSERT_TRUE(shown[0]);
+        EXPECT_EQ(shown[0]->metaObject(), &b.window);
+        EXPECT_EQ(shown[0], shown[1]); // made once, kept
+        EXPECT_EQ(shown[0]->parentWidget(), &form);
+        // One click sound a click: choosing the language's item at the making is silent.
+        EXPECT_EQ(StartedSounds(), (QStringList{"WZv2", "WZv2"}));
+    }
+    // The options window shows the language the settings chose, which stays.
+    EXPECT_EQ(itemShown, 1);
+    EXPECT_EQ(LanguageIndex(), 1);
 }
 
 TEST_F(StartUpTest, AMissingChampionsFileEndsTheStartUpAtOnce) {
