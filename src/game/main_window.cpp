@@ -85,9 +85,9 @@ TForm1::TForm1(ProgramState& program, ServiceSession& session, QWidget* parent)
 TForm1::~TForm1() = default;
 
 void TForm1::CreateControls() {
+    // The board's picture is decoded when the game screen first shows.
     image1_ = MakeImage(this, 170, 50, 361, 361);
     image1_->SetAutoSize(true);
-    image1_->SetPicture(LoadPngResource(QStringLiteral("Board")).ToImage());
     // Reached by Tab and by the arrow keys; a mouse click leaves the focus where it was.
     image1_->setFocusPolicy(Qt::TabFocus);
     imageG_ = MakeImage(this, 558, 5, 120, 65);
@@ -176,11 +176,16 @@ void TForm1::ShowGameControls(bool show) {
         control->setVisible(show);
     if (!show)
         return;
+    if (!boardDecoded_) {
+        image1_->SetPicture(LoadPngResource(QStringLiteral("Board")).ToImage());
+        boardDecoded_ = true;
+    }
     BoardView& view = board_->View();
     view.DrawCounterBackgrounds();
     panel_->ShowChampionScroll(program_.SettingsValues.PlayerIsMale, program_.FirstChampion.Name,
                                program_.FirstChampion.ScoreText);
     view.ShowFreeCells(CellCount);
+    DrawCaption();
     imCaption_->show();
     view.ShowScoreZeros();
     view.ShowClock(0);
@@ -188,7 +193,9 @@ void TForm1::ShowGameControls(bool show) {
 
 void TForm1::ImageZClick() {
     imageZ_->hide();
-    timer3_->stop(); // the intro is never shown again
+    timer3_->stop(); // the intro is never shown again: its pictures go
+    imageZ_->SetPicture(QImage());
+    imageList2_ = QImage();
     ShowGameControls(true);
     introShown_ = true;
     program_.IntroShown = true;
@@ -301,11 +308,17 @@ void TForm1::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-void TForm1::ApplyLanguageTexts() {
+void TForm1::DrawCaption() {
     DrawOverBackground(*imCaption_, MainBackground(),
                        PngResourceImage(LanguageIndex() == 0 ? QStringLiteral("CapENG")
                                                              : QStringLiteral("CapRUS")));
     imCaption_->update();
+}
+
+void TForm1::ApplyLanguageTexts() {
+    // During the intro the caption is hidden: it is drawn when the game screen shows.
+    if (introShown_)
+        DrawCaption();
     const Word* captions[] = {&WNewGame, &WChampions, &WOptions, &WAbout};
     GameButton* buttons[] = {button1_, button2_, button3_, button4_};
     for (std::size_t i = 0; i < std::size(buttons); ++i)

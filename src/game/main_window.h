@@ -96,6 +96,8 @@ private:
     void ShowModalWindow(const WindowSource& window);
     // Texts and pictures that follow the language.
     void ApplyLanguageTexts();
+    // The title picture of the language over the background.
+    void DrawCaption();
 
     ProgramState& program_;
     std::unique_ptr<BoardController> board_;
@@ -108,6 +110,7 @@ private:
     bool introShown_ = false;
     bool closing_ = false;
     bool firstPaint_ = false;
+    bool boardDecoded_ = false;
 
     PictureBox* image1_ = nullptr;
     PictureBox* imageG_ = nullptr;

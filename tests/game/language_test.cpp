@@ -30,10 +30,11 @@ protected:
         SetLanguageIndex(0);
         main = std::make_unique<TForm1>(program, session);
         options = std::make_unique<TFormOpt>(program, main.get());
-        program.IntroShown = true;
-        // Start-up: the language is applied, then the radio group shows it.
+        // Start-up: the language is applied, then the radio group shows it; the game screen
+        // is shown, so what follows the language is on screen.
         ApplyLanguage();
         options->SetItemIndex(LanguageIndex());
+        main->ImageZClick();
         ClearStartedSounds();
     }
 
@@ -125,6 +126,21 @@ TEST_F(LanguageTest, ChoosingRussianChangesEverythingAtOnce) {
     QTest::mouseClick(Item(0), Qt::LeftButton);
     EXPECT_EQ(LanguageIndex(), 0);
     EXPECT_EQ(Button(2)->text(), QStringLiteral("Options"));
+}
+
+TEST_F(LanguageTest, DuringTheIntroTheCaptionWaitsForTheGameScreen) {
+    ProgramState freshProgram;
+    ServiceSession freshSession(freshProgram);
+    TForm1 fresh(freshProgram, freshSession);
+    SwitchLanguage(1);
+    EXPECT_TRUE(fresh.ImCaption()->Picture().isNull());
+    fresh.ImageZClick();
+    EXPECT_TRUE(fresh.ImCaption()->isVisibleTo(&fresh));
+    EXPECT_EQ(fresh.ImCaption()->Picture(),
+              Expected(fresh.ImCaption(), MainBackground(), QStringLiteral("CapRUS")));
+    SwitchLanguage(0);
+    EXPECT_EQ(fresh.ImCaption()->Picture(),
+              Expected(fresh.ImCaption(), MainBackground(), QStringLiteral("CapENG")));
 }
 
 TEST_F(LanguageTest, ChoiceDuringIntroIsSilent) {

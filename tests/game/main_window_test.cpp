@@ -474,6 +474,8 @@ TEST_F(WindowTest, FirstPaintDrawsTheIntroThenRunsTheStartUpSteps) {
     EXPECT_FALSE(fresh.ImageZ()->isVisible());
     EXPECT_TRUE(fresh.Image1()->isVisible());
     EXPECT_TRUE(fresh.ImCaption()->isVisible());
+    // The intro is never shown again: its picture is let go.
+    EXPECT_TRUE(fresh.ImageZ()->Picture().isNull());
     fresh.close();
 }
 
