@@ -37,7 +37,8 @@ void ReportStart(ProgramState& program, ServiceSession& session) {
 
 StartUp::StartUp(ProgramState& program, ServiceSession& session)
     : program_(program), session_(session) {
-    RegisterFonts();
+    // The other faces follow once the first frame is up.
+    RegisterComicFonts();
     QApplication::setApplicationName(QStringLiteral("Zentiro"));
     // Creating the main window leaves only the intro to be shown; its creation goes on here
     // with the settings file.
@@ -48,9 +49,9 @@ StartUp::StartUp(ProgramState& program, ServiceSession& session)
     form1_->SetChampionsWindow([this] { return ChampionsWindow(); });
     form1_->SetNameWindow([this] { return NameWindow(); });
     for (bool (StartUp::*step)() :
-         {&StartUp::TestChampionsFile, &StartUp::StartPathListFetch, &StartUp::ApplyChosenLanguage,
-          &StartUp::ReadFirstChampion, &StartUp::WaitForPathList, &StartUp::ShowNews,
-          &StartUp::SendStartReport, &StartUp::LogInSavedMember})
+         {&StartUp::TestChampionsFile, &StartUp::StartPathListFetch, &StartUp::RegisterOtherFonts,
+          &StartUp::ApplyChosenLanguage, &StartUp::ReadFirstChampion, &StartUp::WaitForPathList,
+          &StartUp::ShowNews, &StartUp::SendStartReport, &StartUp::LogInSavedMember})
         form1_->AddFirstPaintStep(std::bind_front(step, this));
 }
 
@@ -130,6 +131,11 @@ bool StartUp::StartPathListFetch() {
     fetch_.reset(FetchPathListInBackground(
         session_.PathListAddressEnc(), this,
         [this](std::optional<QString> document) { PathListFetched(std::move(document)); }));
+    return true;
+}
+
+bool StartUp::RegisterOtherFonts() {
+    RegisterFonts();
     return true;
 }
 

@@ -28,8 +28,8 @@ void ReportStart(ProgramState& program, ServiceSession& session);
 class StartUp : public QObject {
     Q_OBJECT
 public:
-    // Registers the fonts, creates the main window and reads the settings file; the program
-    // folder is settled before.
+    // Registers the intro's fonts, creates the main window and reads the settings file; the
+    // program folder is settled before.
     StartUp(ProgramState& program, ServiceSession& session);
     // A close during a slow fetch: the fetch ends within its own time limit.
     ~StartUp() override;
@@ -58,6 +58,9 @@ private:
     bool TestChampionsFile();
     // Starts the background fetch; what it brings is applied once the settings are read too.
     bool StartPathListFetch();
+    // The faces the intro did not need, before any text is written with them (the intro's
+    // title at its first tick).
+    bool RegisterOtherFonts();
     bool ApplyChosenLanguage();
     bool ReadFirstChampion();
     // Holds the steps after it until the path list is in; the windows keep painting meanwhile

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -52,19 +53,48 @@ QString MeasuredFamily(const QString& family) {
     return family;
 }
 
+// The files of the comic role's faces: Comic Neue and the Cyrillic face.
+constexpr const char* ComicFiles[] = {"ComicNeue", "Eurofurence"};
+
+// Adds the embedded font files of the comic role's faces, or all the others. For a file stored
+// uncompressed (rcc leaves fonts so) the data points into the program's image: the fonts are
+// not copied, and only the parts read become resident.
+void AddEmbeddedFonts(bool comic) {
+    QDirIterator it(QStringLiteral(":/res/fonts"), QDir::Files);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString file = it.fileName();
+        const bool comicFile =
+            std::any_of(std::begin(ComicFiles), std::end(ComicFiles),
+                        [&](const char* prefix) { return file.startsWith(QLatin1String(prefix)); });
+        if (comicFile == comic)
+            QFontDatabase::addApplicationFontFromData(QResource(path).uncompressedData());
+    }
+}
+
 } // namespace
+
+void RegisterComicFonts() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    AddEmbeddedFonts(true);
+    QStringList comic;
+    for (const QString& face : {ComicNeue, CyrillicFaceFamily})
+        if (QFontDatabase::hasFamily(face))
+            comic << face;
+    if (!comic.isEmpty())
+        QFont::insertSubstitutions(ComicFamily, comic);
+}
 
 void RegisterFonts() {
     static bool done = false;
     if (done)
         return;
     done = true;
-
-    // For a file stored uncompressed (rcc leaves fonts so) the data points into the program's
-    // image: the fonts are not copied, and only the parts read become resident.
-    QDirIterator it(QStringLiteral(":/res/fonts"), QDir::Files);
-    while (it.hasNext())
-        QFontDatabase::addApplicationFontFromData(QResource(it.next()).uncompressedData());
+    RegisterComicFonts();
+    AddEmbeddedFonts(false);
 
     // A look-alike that is neither embedded nor installed is simply not mapped: Qt's own
     // fallback then picks a font, which is better than failing.
@@ -73,12 +103,6 @@ void RegisterFonts() {
         if (QFontDatabase::hasFamily(family))
             QFont::insertSubstitution(QLatin1String(s.requested), family);
     }
-    QStringList comic;
-    for (const QString& face : {ComicNeue, CyrillicFaceFamily})
-        if (QFontDatabase::hasFamily(face))
-            comic << face;
-    if (!comic.isEmpty())
-        QFont::insertSubstitutions(ComicFamily, comic);
 }
 
 void UseCyrillicComicFace(bool cyrillic) {

@@ -8,6 +8,10 @@
 #include <QFont>
 #include <QString>
 
+// The comic role's faces alone (Comic Neue and the Cyrillic face): all the intro's first frame
+// writes with, in either language.
+void RegisterComicFonts();
+// Every embedded face, the comic ones included; the substitutions above.
 void RegisterFonts();
 
 // The family whose role the comic face plays in the layouts.
