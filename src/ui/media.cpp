@@ -24,10 +24,8 @@ std::optional<QImage>& HeldBackground(bool main) {
 
 const QImage& Background(bool main) {
     std::optional<QImage>& held = HeldBackground(main);
-    // Held for the run in three bytes a pixel: the photographs have no alpha to keep.
     if (!held)
-        held = LoadJpegResource(main ? QStringLiteral("BG") : QStringLiteral("BGA"))
-                   .convertToFormat(QImage::Format_RGB888);
+        held = LoadJpegResource(main ? QStringLiteral("BG") : QStringLiteral("BGA"));
     return *held;
 }
 
