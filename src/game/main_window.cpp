@@ -3,6 +3,7 @@
 #include "club/account_window.h"
 #include "club/world_top_ten_entry.h"
 #include "core/statistics.h"
+#include "files/settings_file.h"
 #include "game/board_controller.h"
 #include "game/game_course.h"
 #include "game/name_window.h"
@@ -15,7 +16,6 @@
 #include "ui/dialog_base.h"
 #include "ui/media.h"
 #include "ui/notice_window.h"
-#include "ui/settings_file.h"
 #include "ui/sounds.h"
 #include "ui/words.h"
 

@@ -4,16 +4,16 @@
 
 #include "build_settings.h"
 #include "core/cipher.h"
+#include "files/settings_file.h"
 #include "online/service_session.h"
 #include "platform/ansi_text.h"
-#include "platform/files.h"
+#include "platform/file_system.h"
 #include "platform/modal.h"
 #include "platform/picture_box.h"
 #include "platform/sound.h"
 #include "platform/test_http_server.h"
 #include "state/language_index.h"
 #include "state/program_state.h"
-#include "ui/settings_file.h"
 #include "ui/skinned_button.h"
 #include "ui/words.h"
 

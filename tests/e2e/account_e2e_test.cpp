@@ -5,9 +5,9 @@
 
 #include "club/account_tab.h"
 #include "club/account_window.h"
+#include "files/user_file.h"
 #include "online/service_session.h"
-#include "online/user_file.h"
-#include "platform/files.h"
+#include "platform/file_system.h"
 #include "platform/modal.h"
 #include "state/program_state.h"
 #include "ui/notice_window.h"

@@ -4,9 +4,10 @@
 #include "reference_server.h"
 
 #include "core/rating.h"
+#include "files/user_file.h"
+#include "online/saved_login.h"
 #include "online/service_session.h"
-#include "online/user_file.h"
-#include "platform/files.h"
+#include "platform/file_system.h"
 #include "state/program_state.h"
 
 #include <QDir>

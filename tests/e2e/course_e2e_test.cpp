@@ -14,7 +14,7 @@
 #include "game/name_window.h"
 #include "game/side_panel.h"
 #include "online/service_session.h"
-#include "platform/files.h"
+#include "platform/file_system.h"
 #include "platform/modal.h"
 #include "platform/picture_box.h"
 #include "platform/resources.h"

@@ -16,7 +16,7 @@
 #include "game/main_window.h"
 #include "game/name_window.h"
 #include "online/service_session.h"
-#include "platform/files.h"
+#include "platform/file_system.h"
 #include "platform/gif_player.h"
 #include "platform/modal.h"
 #include "platform/pacing.h"

@@ -6,10 +6,10 @@
 #include "champions_install.h"
 
 #include "core/cipher.h"
-#include "game/champions_file.h"
+#include "files/champions_file.h"
 #include "game/game_course.h"
 #include "online/service_session.h"
-#include "platform/files.h"
+#include "platform/file_system.h"
 #include "platform/modal.h"
 #include "platform/sound.h"
 #include "platform/test_http_server.h"

@@ -1,8 +1,8 @@
 #include "window_fixture.h"
 
-#include "platform/files.h"
+#include "files/settings_file.h"
+#include "platform/file_system.h"
 #include "platform/modal.h"
-#include "ui/settings_file.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -10,7 +10,7 @@
 #include "core/random.h"
 #include "platform/ansi_text.h"
 #include "platform/canvas.h"
-#include "platform/files.h"
+#include "platform/file_system.h"
 #include "platform/gif_player.h"
 #include "platform/modal.h"
 #include "platform/picture_box.h"

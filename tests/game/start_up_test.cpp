@@ -4,17 +4,17 @@
 #include "champions_install.h"
 
 #include "core/cipher.h"
+#include "files/settings_file.h"
+#include "files/user_file.h"
 #include "game/main_window.h"
 #include "game/side_panel.h"
 #include "game/start_up.h"
 #include "online/service_session.h"
-#include "online/user_file.h"
-#include "platform/files.h"
+#include "platform/file_system.h"
 #include "platform/modal.h"
 #include "platform/test_http_server.h"
 #include "state/program_state.h"
 #include "ui/notice_window.h"
-#include "ui/settings_file.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
