@@ -13,6 +13,7 @@
 #include "platform/modal.h"
 #include "platform/picture_box.h"
 #include "platform/resources.h"
+#include "ui/deferred_close.h"
 #include "ui/dialog_base.h"
 #include "ui/media.h"
 #include "ui/notice_window.h"
@@ -270,13 +271,8 @@ void TForm1::Button4Click() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (program_.RequestUnderWay || board_->Game().Busy) {
-        // The handler waiting for an answer, or drawing a move, still needs the window: close
-        // once it is done.
-        event->ignore();
-        QTimer::singleShot(0, this, [this] { close(); });
+    if (PutOffClose(*this, *event, program_.RequestUnderWay || board_->Game().Busy))
         return;
-    }
     FormCloseQuery();
     FormClose();
     event->accept();

@@ -424,6 +424,21 @@ TEST_F(WindowTest, ChampionsAndClosingWaitWhileTheBoardIsBusy) {
     SetProgramFolder(QString());
 }
 
+TEST_F(WindowTest, ClosingWaitsForTheRequestUnderWay) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SetProgramFolder(dir.path());
+    form->Program().RequestUnderWay = true;
+    form->show();
+    form->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form->isVisible()); // the handler waiting for the answer still needs it
+    form->Program().RequestUnderWay = false;
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form->isVisible());
+    SetProgramFolder(QString());
+}
+
 TEST_F(WindowTest, ClosingWritesTheSettingsAndStopsTheAnimations) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
