@@ -9,9 +9,9 @@
 #include "core/cipher.h"
 #include "online/service_session.h"
 #include "platform/picture_box.h"
-#include "platform/test_http_server.h"
 #include "state/language_index.h"
 #include "state/program_state.h"
+#include "support/test_http_server.h"
 #include "ui/skinned_button.h"
 
 #include <QCoreApplication>

@@ -104,10 +104,7 @@ TEST_F(ClubE2e, ZarnsWithinTheMembersOwnSession) {
     s.ClubReadZarns("Anna", ok);
     EXPECT_FALSE(ok); // nobody is logged in in this session yet
 
-    QProcess admin;
-    admin.start(QStringLiteral(ZENTIRO_SERVER_BINARY),
-                {"admin", "credit", "--data", data.path(), "Anna", "40"});
-    ASSERT_TRUE(admin.waitForFinished(5000));
+    ASSERT_EQ(AdminCredit("Anna", 40).code, 0);
 
     TZarnUser user;
     ASSERT_TRUE(s.ClubLogin("Anna", "secret1", user));

@@ -2,10 +2,10 @@
 // saved through the window and read back, and a photo uploaded over a real FTP server that the
 // tabs then show.
 
-#include "photo_drop_box.h"
 #include "reference_server.h"
+#include "support/photo_upload.h"
 
-#include "platform/test_http_server.h"
+#include "support/test_http_server.h"
 
 #include "club/account_window.h"
 #include "club/profile_tabs.h"
@@ -416,10 +416,10 @@ TEST_F(ProfilePhotoE2e, UploadThroughTheClubsDropBoxIsShown) {
     const QRgb sent = qRgb(200, 30, 30);
     const QString chosen = WriteFile("mine.jpg", PhotoJpeg(sent));
     LogInNewMember("Ann", "secret1");
-    PhotoDropBox dropBox;
-    const QString host = dropBox.Start(data.path(), account.user, account.password);
-    ASSERT_FALSE(host.isEmpty());
-    account.host = host;
+    zentiro::test::PhotoUploadProcess dropBox;
+    ASSERT_TRUE(
+        dropBox.Start(account.user.toStdString(), account.password.toStdString(), DataFolder()));
+    account.host = QStringLiteral("127.0.0.1:%1").arg(dropBox.Port());
     session->SetPhotoStore(account, base + QStringLiteral("/photos/"));
 
     Open([&](TFAcc1& window) { OpenProfile(window); },

@@ -66,11 +66,8 @@ protected:
     }
     // The operator books Zarns for a member.
     void Credit(const char* nick, int amount) {
-        QProcess admin;
-        admin.start(QStringLiteral(ZENTIRO_SERVER_BINARY),
-                    {"admin", "credit", "--data", data.path(), nick, QString::number(amount)});
-        ASSERT_TRUE(admin.waitForFinished(5000));
-        ASSERT_EQ(admin.exitCode(), 0) << admin.readAllStandardError().toStdString();
+        const zentiro::test::Finished booked = AdminCredit(nick, amount);
+        ASSERT_EQ(booked.code, 0) << booked.err;
     }
     // A member's balance as the server holds it, read in that member's own session.
     std::int32_t ServerBalance(const std::string& nick) {

@@ -12,8 +12,9 @@
 #include "online/service_session.h"
 #include "platform/file_system.h"
 #include "platform/modal.h"
-#include "platform/test_http_server.h"
 #include "state/program_state.h"
+#include "support/enciphered.h"
+#include "support/test_http_server.h"
 #include "ui/notice_window.h"
 
 #include <QCoreApplication>
@@ -34,10 +35,6 @@
 #include <vector>
 
 namespace {
-
-std::string Enciphered(const QString& url, std::uint16_t key) {
-    return CipherEncode(url.toStdString(), key);
-}
 
 class StartUpTest : public ::testing::Test {
 protected:

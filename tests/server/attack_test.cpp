@@ -2,7 +2,7 @@
 // photo upload, from loopback addresses only: each rule that keeps a public server honest,
 // on SQLite and on PostgreSQL. Time-based rules run with short windows given as options.
 #include "attack_support.h"
-#include "server_process.h"
+#include "support/server_process.h"
 
 #include "core/answers.h"
 

@@ -4,8 +4,8 @@
 #include "core/cipher.h"
 #include "http_server.h"
 #include "server_fixture.h"
-#include "server_process.h"
 #include "services.h"
+#include "support/server_process.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

@@ -2,7 +2,7 @@
 // entries: the database opens again, the Zarns total is exact and nothing is half-booked.
 #include "bookings.h"
 #include "server_fixture.h"
-#include "server_process.h"
+#include "support/server_process.h"
 
 #include "core/answers.h"
 

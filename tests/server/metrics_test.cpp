@@ -1,7 +1,7 @@
 // GET /metrics on the admin address: valid Prometheus text whose figures follow what the
 // server was sent, with routes as a fixed set of labels whatever paths clients ask for.
 #include "server_fixture.h"
-#include "server_process.h"
+#include "support/server_process.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

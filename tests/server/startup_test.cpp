@@ -1,6 +1,6 @@
 // A server that cannot use its database says why and ends, having written nothing.
 #include "server_fixture.h"
-#include "server_process.h"
+#include "support/server_process.h"
 
 #include "core/answers.h"
 

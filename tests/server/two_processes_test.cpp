@@ -1,7 +1,7 @@
 // Two server processes on one PostgreSQL database answer as one: sessions, prizes, World Top
 // Ten entries and Zarns are shared, and concurrent transfers through both keep the total.
 #include "server_fixture.h"
-#include "server_process.h"
+#include "support/server_process.h"
 
 #include "core/answers.h"
 

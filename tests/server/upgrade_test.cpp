@@ -4,7 +4,7 @@
 #include "passwords.h"
 #include "request_support.h"
 #include "server_fixture.h"
-#include "server_process.h"
+#include "support/server_process.h"
 
 #include "core/answers.h"
 
