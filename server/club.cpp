@@ -1,5 +1,6 @@
 #include "services.h"
 
+#include "changes.h"
 #include "core/account_field_check.h"
 #include "core/answers.h"
 #include "core/countries.h"
@@ -122,9 +123,7 @@ Reply Services::Login(const FormFields& f, std::string_view address) {
         record += Number(stmt.Int(9)) + " " + Number(stmt.Int(10)) + " " + Number(stmt.Int(11));
     }
     const std::string token = RandomHex(16);
-    std::vector<std::string> ended;
     db_->Write([&](Connection& conn) {
-        ended.clear();
         // Logins of one member take turns, so the newest sessions kept are counted right.
         conn.Lock(LockSpace::Member, memberId);
         conn.Prepare("INSERT INTO sessions (token_hash, member_id, created_at, last_used) "
@@ -134,22 +133,21 @@ Reply Services::Login(const FormFields& f, std::string_view address) {
             .Bind(3, Now())
             .Bind(4, NowMillis())
             .Run();
-        EndSurplusSessions(conn, memberId, ended);
+        EndSurplusSessions(conn, memberId);
     });
-    {
-        std::unique_lock lock(sessionMutex_);
-        for (const std::string& tokenHash : ended)
-            sessions_.erase(tokenHash);
-    }
     Tidy();
     return {Framed(record), SessionCookie(token)};
 }
 
 Reply Services::MemberCount() {
-    Database::Lease conn = db_->Acquire();
-    auto stmt = conn->Prepare("SELECT COUNT(*) FROM members");
-    stmt.Step();
-    return {Framed(Number(stmt.Int(0))), {}};
+    return {Cached(memberCounts_, 0,
+                   [&] {
+                       Database::Lease conn = db_->Acquire();
+                       auto stmt = conn->Prepare("SELECT COUNT(*) FROM members");
+                       stmt.Step();
+                       return Framed(Number(stmt.Int(0)));
+                   }),
+            {}};
 }
 
 Reply Services::ReadZarns(const FormFields& f, std::string_view cookieHeader,
@@ -168,7 +166,9 @@ Reply Services::ReadZarns(const FormFields& f, std::string_view cookieHeader,
                     stmt.Bind(1, session->memberId);
                     return stmt.Step() ? Framed(Number(stmt.Int(0))) : std::string(kRefusal);
                 },
-                std::chrono::seconds(1)),
+                // On SQLite the admin command's payments send no notice.
+                shared_ ? std::chrono::steady_clock::duration::max()
+                        : std::chrono::steady_clock::duration(std::chrono::seconds(1))),
             {}};
 }
 
@@ -182,11 +182,8 @@ Reply Services::ChangeZarns(const FormFields& f, std::string_view cookieHeader,
     if (*amount > 0 && nick != session->nick) {
         // A transfer to another member, as one database call where the backend has one.
         if (const auto moved =
-                db_->TransferInOneStep(session->id, session->memberId, nick, *amount, Now())) {
-            if (*moved)
-                Invalidate(balances_);
+                db_->TransferInOneStep(session->id, session->memberId, nick, *amount, Now()))
             return {*moved ? "ok" : kRefusal, {}};
-        }
     }
     bool prizeRefused = false;
     const bool done = db_->Write([&](Connection& conn) -> bool {
@@ -262,6 +259,7 @@ Reply Services::ChangeZarns(const FormFields& f, std::string_view cookieHeader,
             conn.Prepare("UPDATE wtt_entries SET rewarded = 1 WHERE id = ?").Bind(1, entryId).Run();
             addBalance(sessionMember, *amount);
             Ledger(conn, "prize", std::nullopt, sessionMember, *amount);
+            conn.Announce(changes::Word(changes::kBalance, sessionMember));
             return true;
         }
         if (*amount < 0)
@@ -278,10 +276,10 @@ Reply Services::ChangeZarns(const FormFields& f, std::string_view cookieHeader,
             .Bind(4, Now())
             .Run();
         Ledger(conn, "transfer", sessionMember, target->id, *amount);
+        conn.Announce(changes::Word(changes::kBalance, sessionMember));
+        conn.Announce(changes::Word(changes::kBalance, target->id));
         return true;
     });
-    if (done)
-        Invalidate(balances_);
     if (prizeRefused)
         return Refused(Refusal::PrizeRefused);
     return {done ? "ok" : kRefusal, {}};
@@ -322,8 +320,8 @@ Reply Services::SaveInfo(const FormFields& f, std::string_view address) {
             .Bind(1, member->id)
             .Bind(2, joined)
             .Run();
+        conn.Announce(changes::Word(changes::kProfiles));
     });
-    Changed(DataDomain::Profiles);
     return {"ok", {}};
 }
 
@@ -374,10 +372,9 @@ Reply Services::CreateAccount(const FormFields& f, std::string_view address) {
             .Bind(14, static_cast<std::int64_t>(*r06))
             .Bind(15, Now())
             .Run();
+        conn.Announce(changes::Word(changes::kMembers));
         return true;
     });
-    if (created)
-        Changed(DataDomain::Members);
     return {created ? "ok" : "is", {}};
 }
 
@@ -565,12 +562,9 @@ Reply Services::SaveGameRecord(const FormFields& f, std::string_view cookieHeade
                 .Bind(5, session->id)
                 .Run();
         }
+        conn.Announce(changes::Word(changes::kRatings, prefix));
         return true;
     });
-    if (saved) {
-        Invalidate(topTens_);
-        Changed(DataDomain::Ratings);
-    }
     return {saved ? "ok" : kRefusal, {}};
 }
 

@@ -39,6 +39,34 @@ void Database::Release(std::unique_ptr<Connection> conn) {
     returned_.notify_one();
 }
 
+void Database::RunAnnouncing(const std::function<void(Connection&)>& fn) {
+    std::vector<std::string> changes;
+    try {
+        RunWrite([&](Connection& conn) {
+            conn.ClearAnnounced();
+            fn(conn);
+            changes = conn.Announced();
+        });
+    } catch (...) {
+        // A commit whose answer was lost may still have happened; dropping is always safe.
+        Committed(changes);
+        throw;
+    }
+    Committed(changes);
+}
+
+void Database::Follow(ChangeFollower follower) {
+    follower_ = std::move(follower);
+    StartFollowing();
+}
+
+void Database::Committed(const std::vector<std::string>& changes) {
+    if (!follower_.changed)
+        return;
+    for (const std::string& change : changes)
+        follower_.changed(change);
+}
+
 bool IsPostgresLocation(std::string_view location) {
     return location.rfind("postgresql://", 0) == 0 || location.rfind("postgres://", 0) == 0;
 }

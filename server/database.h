@@ -104,8 +104,28 @@ public:
     // A connection that lost its server is dropped instead of going back to the pool.
     virtual bool Broken() const { return false; }
 
+    // Inside Database::Write: what the transaction changes, as a short word without spaces
+    // that names what cached answers depend on it. Once the transaction commits, this process
+    // drops those answers at once and every other process on the same data when the
+    // database's notice reaches it.
+    void Announce(std::string change) { announced_.push_back(std::move(change)); }
+    const std::vector<std::string>& Announced() const { return announced_; }
+    void ClearAnnounced() { announced_.clear(); }
+
 protected:
     virtual StatementImpl* PrepareImpl(const char* sql) = 0;
+
+private:
+    std::vector<std::string> announced_;
+};
+
+// Where a process hears of changes to its data: its own writes' at commit, and on a database
+// shared by processes the other processes' as their notices arrive.
+struct ChangeFollower {
+    std::function<void(std::string_view change)> changed;
+    // True once notices flow (everything from before may be stale); false when they may be
+    // lost, until the next true.
+    std::function<void(bool following)> following;
 };
 
 class Database {
@@ -134,13 +154,20 @@ public:
     template <typename Fn> auto Write(Fn&& fn) {
         using Result = decltype(fn(std::declval<Connection&>()));
         if constexpr (std::is_void_v<Result>) {
-            RunWrite([&](Connection& conn) { fn(conn); });
+            RunAnnouncing([&](Connection& conn) { fn(conn); });
         } else {
             std::optional<Result> result;
-            RunWrite([&](Connection& conn) { result.emplace(fn(conn)); });
+            RunAnnouncing([&](Connection& conn) { result.emplace(fn(conn)); });
             return std::move(*result);
         }
     }
+
+    // From now on the changes that writes announce go to follower: this process's at once
+    // after their commit, and where other processes write the same data, theirs as they
+    // arrive (from a thread of its own). Call once, before serving.
+    void Follow(ChangeFollower follower);
+    // Ends the following; no call reaches the follower afterwards.
+    virtual void StopFollowing() {}
 
     // A transfer of amount (> 0) from the session's member to the member toNick, with the same
     // rules as the statement-by-statement one (recipient exists and is another member, the
@@ -161,7 +188,14 @@ public:
 
 protected:
     virtual std::unique_ptr<Connection> Connect() = 0;
+    // Runs fn in one transaction, the changes it announced sent to the other processes
+    // before the commit.
     virtual void RunWrite(const std::function<void(Connection&)>& fn) = 0;
+    // Starts hearing other processes' changes, where there are any.
+    virtual void StartFollowing() {}
+    // Hands changes that this process wrote (or may have) to the follower.
+    void Committed(const std::vector<std::string>& changes);
+    const ChangeFollower& Follower() const { return follower_; }
     // Requests beyond this many open connections wait briefly for one to come back: every
     // PostgreSQL connection is a process of the database server, and more of them than cores
     // only adds switching. Zero for no bound.
@@ -169,6 +203,9 @@ protected:
 
 private:
     void Release(std::unique_ptr<Connection> conn);
+    void RunAnnouncing(const std::function<void(Connection&)>& fn);
+
+    ChangeFollower follower_;
 
     std::mutex poolMutex_;
     std::condition_variable returned_;

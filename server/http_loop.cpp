@@ -15,6 +15,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <iostream>
@@ -43,6 +44,15 @@ constexpr milliseconds kLinger{1000};
 constexpr std::size_t kLingerBytes = 256 * 1024;
 // Descriptors kept free for the database, photos and logs.
 constexpr rlim_t kSpareFiles = 64;
+// Connections are spread over shards, each with its own lock, so that a thread taking one
+// connection, or a sweep, holds up only the few others in the same shard.
+constexpr std::size_t kShards = 64;
+// A handler running longer than this is taken to wait (database, disk, password hashing):
+// another thread then takes its place at the epoll set.
+constexpr milliseconds kBlockedAfter{1};
+// How often the watch looks while handlers run, and while none does.
+constexpr milliseconds kWatchBusy{1};
+constexpr milliseconds kWatchIdle{20};
 
 enum class Phase { Head, Body, Write, Drain };
 
@@ -51,7 +61,7 @@ struct Connection {
     std::uint64_t key = 0;
     std::string peer;
     // Only the thread that set busy touches the fields below; otherwise they are guarded by
-    // the loop's mutex.
+    // the lock of the connection's shard.
     bool busy = false;
     Phase phase = Phase::Head;
     Clock::time_point deadline;
@@ -88,6 +98,18 @@ void CloseFd(int& fd) {
 
 } // namespace
 
+// One thread's place at the epoll set. Threads beyond the number of cores wait in standby: more
+// threads polling would only take turns on the cores, one switch per request. A thread whose
+// handler waits longer than kBlockedAfter lends its place to a standby thread until it is back.
+struct PollerSlot {
+    std::atomic<std::int64_t> handlerSince{0}; // steady-clock nanoseconds; 0 outside handlers
+    std::atomic<bool> lent{false};
+};
+
+std::int64_t Nanos(Clock::time_point at) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
+}
+
 struct HttpLoop::Impl {
     HttpOptions options;
     HttpHandler handler;
@@ -98,17 +120,30 @@ struct HttpLoop::Impl {
     std::atomic<bool> stopping{false};
     std::size_t connectionLimit = 0;
 
-    std::mutex mutex;
-    std::unordered_map<std::uint64_t, std::unique_ptr<Connection>> connections;
-    std::uint64_t nextKey = kFirstConnection;
-    bool listenerPaused = false;
+    struct Shard {
+        std::mutex mutex;
+        std::unordered_map<std::uint64_t, std::unique_ptr<Connection>> connections;
+    };
+    std::array<Shard, kShards> shards;
+    std::atomic<std::size_t> connectionCount{0};
+    std::atomic<std::uint64_t> nextKey{kFirstConnection};
+    std::atomic<bool> listenerPaused{false};
 
     // Refusals by status from 400 on, and connections closed by a deadline.
     std::array<std::atomic<std::uint64_t>, 200> refused{};
     std::atomic<std::uint64_t> idleClosed{0};
     std::atomic<std::uint64_t> writeTimedOut{0};
 
-    Impl(HttpOptions o, HttpHandler h) : options(std::move(o)), handler(std::move(h)) {
+    std::mutex pollMutex;
+    std::condition_variable standby;
+    std::condition_variable watchWake;
+    int pollers = 0;     // threads holding a place at the epoll set
+    int pollerLimit = 0; // places: one a core, plus those lent by waiting handlers
+    std::vector<PollerSlot> slots;
+
+    Impl(HttpOptions o, HttpHandler h)
+        : options(std::move(o)), handler(std::move(h)),
+          slots(static_cast<std::size_t>(std::max(options.threads, 1))) {
         options.threads = std::max(options.threads, 1);
         connectionLimit = std::max<std::size_t>(options.maxConnections, 1);
         epollFd = epoll_create1(EPOLL_CLOEXEC);
@@ -120,13 +155,17 @@ struct HttpLoop::Impl {
     }
 
     ~Impl() {
-        for (auto& entry : connections)
-            CloseFd(entry.second->fd);
+        for (Shard& shard : shards) {
+            for (auto& entry : shard.connections)
+                CloseFd(entry.second->fd);
+        }
         CloseFd(listenFd);
         CloseFd(timerFd);
         CloseFd(stopFd);
         CloseFd(epollFd);
     }
+
+    Shard& ShardOf(std::uint64_t key) { return shards[key % kShards]; }
 
     bool Watch(int fd, std::uint64_t key, std::uint32_t events, int op) const {
         epoll_event event{};
@@ -161,41 +200,93 @@ struct HttpLoop::Impl {
                 connectionLimit, static_cast<std::size_t>(files.rlim_cur - kSpareFiles));
     }
 
-    void Worker() {
+    void Worker(PollerSlot& slot) {
+        for (;;) {
+            {
+                std::unique_lock lock(pollMutex);
+                standby.wait(lock, [&] { return stopping.load() || pollers < pollerLimit; });
+                if (stopping.load())
+                    return;
+                ++pollers;
+            }
+            if (!Poll(slot))
+                return;
+        }
+    }
+
+    // Takes events one at a time (a batch would wait behind a handler that waits) until the
+    // stop, or until this thread's place is no longer needed: false for the stop.
+    bool Poll(PollerSlot& slot) {
         while (!stopping.load()) {
             epoll_event event{};
             const int ready = epoll_wait(epollFd, &event, 1, -1);
             if (ready < 0 && errno != EINTR) {
                 std::cerr << "zentiro-server: epoll_wait: " << std::strerror(errno) << "\n";
-                return;
+                Stop();
+                return false;
             }
-            if (ready <= 0)
-                continue;
-            switch (event.data.u64) {
-            case kStopKey:
-                return;
-            case kListenerKey:
-                Accept();
-                break;
-            case kTimerKey:
-                Sweep();
-                break;
-            default:
-                OnConnection(event.data.u64);
-                break;
+            if (ready > 0) {
+                switch (event.data.u64) {
+                case kStopKey:
+                    return false;
+                case kListenerKey:
+                    Accept();
+                    break;
+                case kTimerKey:
+                    Sweep();
+                    break;
+                default:
+                    OnConnection(event.data.u64, slot);
+                    break;
+                }
+            }
+            if (slot.lent.load(std::memory_order_acquire)) {
+                // Back from a handler that waited: the place lent meanwhile is taken back, and
+                // of the threads now polling, this one steps aside when there is one too many.
+                std::lock_guard lock(pollMutex);
+                slot.lent.store(false, std::memory_order_relaxed);
+                --pollerLimit;
+                if (pollers > pollerLimit) {
+                    --pollers;
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // Lends a place at the epoll set for every handler that has waited too long.
+    void WatchHandlers() {
+        std::unique_lock lock(pollMutex);
+        bool busy = false;
+        while (!stopping.load()) {
+            watchWake.wait_for(lock, busy ? kWatchBusy : kWatchIdle);
+            const std::int64_t now = Nanos(Clock::now());
+            const std::int64_t blocked =
+                std::chrono::duration_cast<std::chrono::nanoseconds>(kBlockedAfter).count();
+            busy = false;
+            for (PollerSlot& slot : slots) {
+                const std::int64_t since = slot.handlerSince.load(std::memory_order_relaxed);
+                if (since == 0)
+                    continue;
+                busy = true;
+                if (now - since > blocked && !slot.lent.load(std::memory_order_relaxed) &&
+                    pollerLimit < options.threads) {
+                    slot.lent.store(true, std::memory_order_release);
+                    ++pollerLimit;
+                    standby.notify_one();
+                }
             }
         }
     }
 
     void Accept() {
         for (int i = 0; i < kAcceptsPerTurn; ++i) {
-            {
-                std::lock_guard lock(mutex);
-                if (connections.size() >= connectionLimit) {
-                    // Resumed when a connection closes; until then the kernel queues.
-                    listenerPaused = true;
-                    return;
-                }
+            if (connectionCount.load() >= connectionLimit) {
+                // Resumed when a connection closes; until then the kernel queues.
+                listenerPaused.store(true);
+                ResumeListener();
+                return;
             }
             sockaddr_storage from{};
             socklen_t fromSize = sizeof from;
@@ -207,8 +298,7 @@ struct HttpLoop::Impl {
                 if (errno == EINTR || errno == ECONNABORTED || errno == EPROTO)
                     continue;
                 // Out of descriptors or memory: try again on the next sweep.
-                std::lock_guard lock(mutex);
-                listenerPaused = true;
+                listenerPaused.store(true);
                 return;
             }
             const int yes = 1;
@@ -217,58 +307,64 @@ struct HttpLoop::Impl {
             c->fd = fd;
             c->peer = PeerText(from);
             c->deadline = Clock::now() + options.headTimeout;
-            std::lock_guard lock(mutex);
-            c->key = nextKey++;
+            c->key = nextKey.fetch_add(1);
+            Shard& shard = ShardOf(c->key);
+            std::lock_guard lock(shard.mutex);
             if (!Watch(fd, c->key, EPOLLIN | EPOLLONESHOT, EPOLL_CTL_ADD)) {
                 close(fd);
                 continue;
             }
-            connections.emplace(c->key, std::move(c));
+            shard.connections.emplace(c->key, std::move(c));
+            connectionCount.fetch_add(1);
         }
         Watch(listenFd, kListenerKey, EPOLLIN | EPOLLONESHOT, EPOLL_CTL_MOD);
     }
 
-    // Called with the mutex held.
+    // After a close: a paused listener takes connections again once there is room.
     void ResumeListener() {
-        if (listenerPaused && connections.size() < connectionLimit && !stopping.load()) {
-            listenerPaused = false;
+        if (!listenerPaused.load() || connectionCount.load() >= connectionLimit || stopping.load())
+            return;
+        bool paused = true;
+        if (listenerPaused.compare_exchange_strong(paused, false))
             Watch(listenFd, kListenerKey, EPOLLIN | EPOLLONESHOT, EPOLL_CTL_MOD);
-        }
     }
 
-    void OnConnection(std::uint64_t key) {
+    void OnConnection(std::uint64_t key, PollerSlot& slot) {
+        Shard& shard = ShardOf(key);
         Connection* c = nullptr;
         {
-            std::lock_guard lock(mutex);
-            const auto it = connections.find(key);
+            std::lock_guard lock(shard.mutex);
+            const auto it = shard.connections.find(key);
             // Gone (closed by a sweep), or taken by the thread that re-arms it when done.
-            if (it == connections.end() || it->second->busy)
+            if (it == shard.connections.end() || it->second->busy)
                 return;
             c = it->second.get();
             c->busy = true;
         }
         Next next = Next::Close;
         try {
-            next = Serve(*c);
+            next = Serve(*c, slot);
         } catch (const std::exception& e) {
             std::cerr << "zentiro-server: connection dropped: " << e.what() << "\n";
         }
         std::unique_ptr<Connection> closing;
         {
-            std::lock_guard lock(mutex);
+            std::lock_guard lock(shard.mutex);
             if (next == Next::Close) {
-                const auto it = connections.find(key);
+                const auto it = shard.connections.find(key);
                 closing = std::move(it->second);
-                connections.erase(it);
-                ResumeListener();
+                shard.connections.erase(it);
             } else {
-                // Re-armed under the mutex: a sweep may close the connection once busy is off.
+                // Re-armed under the lock: a sweep may close the connection once busy is off.
                 c->busy = false;
                 Arm(*c, next);
             }
         }
-        if (closing)
+        if (closing) {
             close(closing->fd);
+            connectionCount.fetch_sub(1);
+            ResumeListener();
+        }
     }
 
     void Sweep() {
@@ -276,9 +372,9 @@ struct HttpLoop::Impl {
         [[maybe_unused]] const auto got = read(timerFd, &expirations, sizeof expirations);
         const auto now = Clock::now();
         std::vector<std::unique_ptr<Connection>> closing;
-        {
-            std::lock_guard lock(mutex);
-            for (auto it = connections.begin(); it != connections.end();) {
+        for (Shard& shard : shards) {
+            std::lock_guard lock(shard.mutex);
+            for (auto it = shard.connections.begin(); it != shard.connections.end();) {
                 Connection& c = *it->second;
                 const bool idle = c.phase == Phase::Head && c.in.empty();
                 if (c.busy || now < c.deadline) {
@@ -295,14 +391,24 @@ struct HttpLoop::Impl {
                     else if (c.phase == Phase::Write && !c.refused)
                         writeTimedOut.fetch_add(1, std::memory_order_relaxed);
                     closing.push_back(std::move(it->second));
-                    it = connections.erase(it);
+                    it = shard.connections.erase(it);
                 }
             }
-            ResumeListener();
         }
         for (auto& c : closing)
             close(c->fd);
+        connectionCount.fetch_sub(closing.size());
+        ResumeListener();
         Watch(timerFd, kTimerKey, EPOLLIN | EPOLLONESHOT, EPOLL_CTL_MOD);
+    }
+
+    void Stop() {
+        stopping.store(true);
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto put = write(stopFd, &one, sizeof one);
+        std::lock_guard lock(pollMutex);
+        standby.notify_all();
+        watchWake.notify_all();
     }
 
     bool ReadAvailable(Connection& c) const {
@@ -423,7 +529,7 @@ struct HttpLoop::Impl {
         }
     }
 
-    Next Serve(Connection& c) {
+    Next Serve(Connection& c, PollerSlot& slot) {
         if (c.phase == Phase::Drain)
             return Drop(c);
         const bool idle = c.phase == Phase::Head && c.in.empty();
@@ -461,7 +567,9 @@ struct HttpLoop::Impl {
                 c.request.body.assign(c.in, 0, length);
                 c.in.erase(0, length);
                 c.request.peer = c.peer;
+                slot.handlerSince.store(Nanos(Clock::now()), std::memory_order_relaxed);
                 const HttpResponse response = Handle(c.request);
+                slot.handlerSince.store(0, std::memory_order_relaxed);
                 Respond(c, response, c.request.method != "HEAD",
                         c.request.keepAlive && !stopping.load());
                 break;
@@ -556,25 +664,33 @@ bool HttpLoop::Run() {
     tick.it_interval.tv_nsec = ns % 1000000000;
     tick.it_value = tick.it_interval;
     timerfd_settime(impl.timerFd, 0, &tick, nullptr);
+    {
+        std::lock_guard lock(impl.pollMutex);
+        impl.pollerLimit =
+            std::min(std::max(static_cast<int>(std::thread::hardware_concurrency()), 2),
+                     impl.options.threads);
+    }
     std::vector<std::thread> threads;
-    for (int i = 0; i < impl.options.threads; ++i)
-        threads.emplace_back([&impl] { impl.Worker(); });
+    for (PollerSlot& slot : impl.slots)
+        threads.emplace_back([&impl, &slot] { impl.Worker(slot); });
+    std::thread watch([&impl] { impl.WatchHandlers(); });
     for (auto& thread : threads)
         thread.join();
-    std::lock_guard lock(impl.mutex);
-    for (auto& entry : impl.connections)
-        CloseFd(entry.second->fd);
-    impl.connections.clear();
+    impl.Stop();
+    watch.join();
+    for (Impl::Shard& shard : impl.shards) {
+        std::lock_guard lock(shard.mutex);
+        for (auto& entry : shard.connections)
+            CloseFd(entry.second->fd);
+        shard.connections.clear();
+    }
     return true;
 }
 
 HttpLoopCounts HttpLoop::Counts() const {
     Impl& impl = *impl_;
     HttpLoopCounts counts;
-    {
-        std::lock_guard lock(impl.mutex);
-        counts.openConnections = impl.connections.size();
-    }
+    counts.openConnections = impl.connectionCount.load(std::memory_order_relaxed);
     for (std::size_t i = 0; i < impl.refused.size(); ++i) {
         if (const auto n = impl.refused[i].load(std::memory_order_relaxed))
             counts.refusedByStatus.emplace_back(static_cast<int>(400 + i), n);
@@ -585,9 +701,7 @@ HttpLoopCounts HttpLoop::Counts() const {
 }
 
 void HttpLoop::Stop() {
-    impl_->stopping.store(true);
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const auto put = write(impl_->stopFd, &one, sizeof one);
+    impl_->Stop();
 }
 
 } // namespace zentiro

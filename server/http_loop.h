@@ -2,7 +2,10 @@
 // The connection side of the HTTP front. All sockets are non-blocking and sit in one epoll
 // set shared by a pool of threads: a thread takes a connection only when bytes or room for
 // bytes arrive, reads what is there, and runs the handler once a whole request is in. A slow
-// or silent client therefore holds no thread, only its socket, and deadlines close it.
+// or silent client therefore holds no thread, only its socket, and deadlines close it. One
+// thread a core waits at the epoll set, so that a busy server answers without switching
+// threads for every request; the others stand by and step in while a handler waits (on the
+// database, the disk or a password hash) longer than a millisecond.
 
 #include "http_request.h"
 
@@ -35,6 +38,7 @@ struct HttpLoopCounts {
 };
 
 struct HttpOptions {
+    // Threads that may run handlers at once; a handler that waits holds one.
     int threads = 8;
     HttpLimits limits;
     // From the first byte of a request until its whole head is in; a connection that sends

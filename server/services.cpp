@@ -1,5 +1,6 @@
 #include "services.h"
 
+#include "changes.h"
 #include "core/account_field_check.h"
 #include "request_support.h"
 
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <fstream>
 #include <iostream>
@@ -68,12 +70,88 @@ std::unique_ptr<Database> OpenStore(const ServiceOptions& options) {
 Services::Services(ServiceOptions options)
     : options_(std::move(options)), photoDir_(options_.dataDir / "photos"),
       pathListFile_(options_.dataDir / "paths.txt"), db_(OpenStore(options_)),
-      cacheAnswers_(!db_->SharedByProcesses()), hasher_(options_.passwordIterations) {
+      shared_(db_->SharedByProcesses()), hasher_(options_.passwordIterations) {
     OwnerOnlyFolder(options_.dataDir);
     OwnerOnlyFolder(photoDir_);
     if (!std::filesystem::exists(pathListFile_)) {
         std::ofstream out(pathListFile_, std::ios::binary);
         out << kDefaultPathList;
+    }
+    db_->Follow({[this](std::string_view change) { Apply(change); },
+                 [this](bool following) { Following(following); }});
+}
+
+Services::~Services() {
+    db_->StopFollowing();
+}
+
+void Services::Following(bool following) {
+    if (following) {
+        // Whatever happened while no notice came is unknown: everything kept goes once.
+        DropEverything();
+        following_.store(true, std::memory_order_release);
+        if (noticeState_.exchange(1) == 2)
+            std::cerr << "zentiro-server: change notices from the database arrive again; "
+                         "answers are kept in memory again\n";
+        return;
+    }
+    following_.store(false, std::memory_order_release);
+    DropEverything();
+    if (noticeState_.exchange(2) != 2)
+        std::cerr << "zentiro-server: no change notices from the database (connecting again); "
+                     "every answer is read from the database until they arrive\n";
+}
+
+void Services::DropEverything() {
+    Invalidate(topTens_);
+    Invalidate(worldTopTens_);
+    Invalidate(balances_);
+    Invalidate(memberCounts_);
+    Invalidate(worldTopTenCounts_);
+    Invalidate(statistics_);
+    {
+        std::unique_lock lock(sessionMutex_);
+        ++sessionGeneration_;
+        sessions_.clear();
+    }
+    for (std::size_t i = 0; i < kDataDomainCount; ++i)
+        generations_.Bump(static_cast<DataDomain>(i));
+}
+
+void Services::DropSessionsOf(std::int64_t memberId) {
+    std::unique_lock lock(sessionMutex_);
+    ++sessionGeneration_;
+    std::erase_if(sessions_, [&](const auto& entry) { return entry.second.memberId == memberId; });
+}
+
+void Services::Apply(std::string_view change) {
+    std::int64_t number = 0;
+    const bool keyed = change.size() > 2 && change[1] == ':';
+    const std::string_view key = keyed ? change.substr(2) : std::string_view();
+    const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), number);
+    const bool numbered = keyed && error == std::errc() && end == key.data() + key.size();
+    if (change.size() == 1 && change[0] == changes::kMembers) {
+        Invalidate(memberCounts_);
+        Changed(DataDomain::Members);
+    } else if (change.size() == 1 && change[0] == changes::kProfiles) {
+        Changed(DataDomain::Profiles);
+    } else if (keyed && change[0] == changes::kRatings && ValidPrefix(key)) {
+        Invalidate(topTens_, std::string(key));
+        Changed(DataDomain::Ratings);
+    } else if (numbered && change[0] == changes::kWorldTopTen) {
+        Invalidate(worldTopTens_, number);
+        Invalidate(worldTopTenCounts_, number);
+        Changed(DataDomain::WorldTopTen);
+    } else if (numbered && change[0] == changes::kStatistics) {
+        Invalidate(statistics_, number);
+        Changed(DataDomain::Statistics);
+    } else if (numbered && change[0] == changes::kBalance) {
+        Invalidate(balances_, number);
+    } else if (numbered && change[0] == changes::kSessions) {
+        DropSessionsOf(number);
+    } else {
+        // From a newer server, or garbled: nothing kept can be trusted.
+        DropEverything();
     }
 }
 
@@ -171,10 +249,10 @@ Services::CreditOutcome Services::AdminCreditChecked(std::string_view nick, std:
             .Bind(2, member->id)
             .Run();
         Ledger(conn, "payment", std::nullopt, member->id, amount);
+        conn.Announce(changes::Word(changes::kBalance, member->id));
         newBalance = balance + amount;
         return CreditOutcome::Booked;
     });
-    Invalidate(balances_);
     return outcome;
 }
 

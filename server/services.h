@@ -51,14 +51,22 @@ public:
     // reached or is newer), then creates the data folder, the photo folder and a default path
     // list.
     explicit Services(ServiceOptions options);
+    // Stops hearing other processes' changes before anything it keeps goes.
+    ~Services();
+    Services(const Services&) = delete;
+    Services& operator=(const Services&) = delete;
 
     const Database& Store() const { return *db_; }
     Database& Store() { return *db_; }
 
     // Every write that changes what the public pages show reports its kind of data here; so
-    // may a notice that another process changed it.
+    // does a notice that another process changed it.
     void Changed(DataDomain domain) { generations_.Bump(domain); }
     const DataGenerations& Generations() const { return generations_; }
+    // Whether answers and pages may be kept in memory now: always on a database of this
+    // process alone; on one shared by processes only while their change notices reach this
+    // one.
+    bool KeepsAnswers() const { return !shared_ || following_.load(std::memory_order_acquire); }
     const ServiceOptions& Options() const { return options_; }
     const RefusalCounters& Refusals() const { return refusals_; }
 
@@ -98,7 +106,6 @@ private:
         std::int64_t memberId = 0;
         std::int64_t lastUsedMs = 0;
         std::string nick;
-        std::int64_t cachedAtMs = 0;
     };
     // The outcome of a password check.
     struct Verified {
@@ -112,8 +119,9 @@ private:
         bool valid = false;
     };
 
-    // Answers of the hot reads are kept until a write changes what they show. The
-    // generation keeps an answer computed before a write from being stored after it.
+    // Answers of the hot reads are kept until a write (of this process or, on a shared
+    // database, of any) changes what they show. The generation keeps an answer computed
+    // before a write from being stored after the write's notice.
     static constexpr std::size_t kAnswerCacheLimit = 10000;
 
     template <typename Key> struct AnswerCache {
@@ -140,8 +148,7 @@ private:
     // The member proved who they are from address (the photo upload asks for it).
     void RecordSeen(std::int64_t memberId, std::string_view address);
     // Ends sessions of a member beyond the newest ones allowed, and idle ones.
-    void EndSurplusSessions(Connection& conn, std::int64_t memberId,
-                            std::vector<std::string>& endedTokenHashes);
+    void EndSurplusSessions(Connection& conn, std::int64_t memberId);
     // Removes what has expired; runs at most every few minutes.
     void Tidy();
     Reply Refused(Refusal reason, const char* body = "no");
@@ -159,26 +166,37 @@ private:
     Reply ReadGameRecord(const FormFields& f, std::string_view address);
     Reply SaveGameRecord(const FormFields& f, std::string_view cookieHeader,
                          std::string_view address);
-    // maxAge bounds how late a change made by another process (the admin command) shows;
-    // changes made here invalidate at once.
+    // maxAge bounds how late a change that sends no notice (the admin command on SQLite)
+    // shows; announced changes drop the answer at once.
     template <typename Key, typename Compute>
     std::string
     Cached(AnswerCache<Key>& cache, const Key& key, Compute&& compute,
            std::chrono::steady_clock::duration maxAge = std::chrono::steady_clock::duration::max());
     template <typename Key> void Invalidate(AnswerCache<Key>& cache);
+    template <typename Key> void Invalidate(AnswerCache<Key>& cache, const Key& key);
+    // A change announced by a write here or a notice from another process (changes.h).
+    void Apply(std::string_view change);
+    void DropEverything();
+    void DropSessionsOf(std::int64_t memberId);
+    // The listening connection came up (true) or went down (false).
+    void Following(bool following);
 
     ServiceOptions options_;
     std::filesystem::path photoDir_;
     std::filesystem::path pathListFile_;
     std::unique_ptr<Database> db_;
-    // Answers are kept only when no other process writes the same database.
-    bool cacheAnswers_;
+    // Other processes write the same database: answers are kept only while their notices
+    // arrive.
+    bool shared_;
+    std::atomic<bool> following_{false};
+    std::atomic<int> noticeState_{0}; // 0 not yet known, 1 arriving, 2 lost
     PasswordHasher hasher_;
 
     RefusalCounters refusals_;
 
     std::shared_mutex sessionMutex_;
     std::unordered_map<std::string, Session> sessions_; // by token hash
+    std::uint64_t sessionGeneration_ = 0;               // raised by every drop
     std::mutex seenMutex_;
     std::unordered_map<std::string, std::int64_t> seen_; // member id and address -> ms written
     std::atomic<std::int64_t> lastTidyMs_{0};
@@ -187,6 +205,9 @@ private:
     AnswerCache<std::string> topTens_;                                // by game prefix
     AnswerCache<std::int64_t> worldTopTens_;                          // by game number
     AnswerCache<std::int64_t> balances_;                              // by member id
+    AnswerCache<int> memberCounts_;                                   // one entry
+    AnswerCache<std::int64_t> worldTopTenCounts_;                     // by game number
+    AnswerCache<std::int64_t> statistics_;                            // by game number
     DataGenerations generations_;
 };
 
@@ -200,7 +221,7 @@ std::optional<std::string> CleanPhoto(std::string_view bytes);
 template <typename Key, typename Compute>
 inline std::string Services::Cached(AnswerCache<Key>& cache, const Key& key, Compute&& compute,
                                     std::chrono::steady_clock::duration maxAge) {
-    if (!cacheAnswers_)
+    if (!KeepsAnswers())
         return compute();
     const auto now = std::chrono::steady_clock::now();
     std::uint64_t generation = 0;
@@ -222,6 +243,12 @@ template <typename Key> inline void Services::Invalidate(AnswerCache<Key>& cache
     std::unique_lock lock(cache.mutex);
     ++cache.generation;
     cache.answers.clear();
+}
+
+template <typename Key> inline void Services::Invalidate(AnswerCache<Key>& cache, const Key& key) {
+    std::unique_lock lock(cache.mutex);
+    ++cache.generation;
+    cache.answers.erase(key);
 }
 
 } // namespace zentiro

@@ -3,6 +3,7 @@
 // intake. State that must hold across server processes lives in the database.
 #include "services.h"
 
+#include "changes.h"
 #include "core/account_field_check.h"
 #include "request_support.h"
 
@@ -19,9 +20,6 @@ namespace zentiro {
 namespace {
 
 constexpr std::int64_t kMsPerDay = 24LL * 3600 * 1000;
-// Another process may end a session (a login past the limit); a cached one is checked again
-// after this long.
-constexpr std::int64_t kSharedSessionRecheckMs = 2000;
 // A member's presence from an address is written at most this often, and at most a tenth
 // of the photo rule's window stale.
 constexpr std::int64_t kSeenRewriteMs = 60 * 1000;
@@ -65,13 +63,17 @@ std::optional<Services::Session> Services::FindSession(std::string_view cookieHe
         return std::nullopt;
     const std::string tokenHash = Sha256Hex(token);
     const std::int64_t now = NowMillis();
-    const bool shared = db_->SharedByProcesses();
+    const std::int64_t idle = Count(options_.guard.sessionIdle);
+    // A session another process ended is dropped here by its notice; one it used lately
+    // looks older here than it is, so an expiry seen here is checked with the database.
+    const bool keep = KeepsAnswers();
     std::optional<Session> session;
+    std::uint64_t generation = 0;
     {
         std::shared_lock lock(sessionMutex_);
-        const auto it = sessions_.find(tokenHash);
-        if (it != sessions_.end() &&
-            (!shared || now - it->second.cachedAtMs < kSharedSessionRecheckMs))
+        generation = sessionGeneration_;
+        const auto it = keep ? sessions_.find(tokenHash) : sessions_.end();
+        if (it != sessions_.end() && (!shared_ || now - it->second.lastUsedMs < idle))
             session = it->second;
     }
     if (!session) {
@@ -84,9 +86,8 @@ std::optional<Services::Session> Services::FindSession(std::string_view cookieHe
             sessions_.erase(tokenHash);
             return std::nullopt;
         }
-        session = Session{stmt.Int(0), stmt.Int(1), stmt.Int(2), stmt.Text(3), now};
+        session = Session{stmt.Int(0), stmt.Int(1), stmt.Int(2), stmt.Text(3)};
     }
-    const std::int64_t idle = Count(options_.guard.sessionIdle);
     if (now - session->lastUsedMs >= idle)
         return std::nullopt;
     // Use is written coarsely: a session ends at most a thirtieth of its idle time early.
@@ -99,38 +100,39 @@ std::optional<Services::Session> Services::FindSession(std::string_view cookieHe
         });
         session->lastUsedMs = now;
     }
-    {
+    if (keep) {
         std::unique_lock lock(sessionMutex_);
-        if (sessions_.size() >= kSessionCacheLimit)
-            sessions_.clear();
-        sessions_.insert_or_assign(tokenHash, *session);
+        if (sessionGeneration_ == generation) {
+            if (sessions_.size() >= kSessionCacheLimit)
+                sessions_.clear();
+            sessions_.insert_or_assign(tokenHash, *session);
+        }
     }
     if (!address.empty())
         RecordSeen(session->memberId, address);
     return session;
 }
 
-void Services::EndSurplusSessions(Connection& conn, std::int64_t memberId,
-                                  std::vector<std::string>& endedTokenHashes) {
+void Services::EndSurplusSessions(Connection& conn, std::int64_t memberId) {
     std::vector<std::int64_t> ended;
     {
         auto stmt = conn.Prepare(
-            "SELECT id, token_hash FROM sessions WHERE member_id = ? AND (last_used <= ? OR id "
+            "SELECT id FROM sessions WHERE member_id = ? AND (last_used <= ? OR id "
             "NOT IN (SELECT id FROM sessions WHERE member_id = ? ORDER BY id DESC LIMIT ?))");
         stmt.Bind(1, memberId)
             .Bind(2, NowMillis() - Count(options_.guard.sessionIdle))
             .Bind(3, memberId)
             .Bind(4, static_cast<std::int64_t>(std::max(options_.guard.sessionsPerMember, 1)));
-        while (stmt.Step()) {
+        while (stmt.Step())
             ended.push_back(stmt.Int(0));
-            endedTokenHashes.push_back(stmt.Text(1));
-        }
     }
     for (const std::int64_t id : ended) {
         conn.Prepare("DELETE FROM pending_transfers WHERE session_id = ?").Bind(1, id).Run();
         conn.Prepare("DELETE FROM rated_games WHERE session_id = ?").Bind(1, id).Run();
         conn.Prepare("DELETE FROM sessions WHERE id = ?").Bind(1, id).Run();
     }
+    if (!ended.empty())
+        conn.Announce(changes::Word(changes::kSessions, memberId));
 }
 
 Services::Verified Services::CheckPassword(std::string_view nick, std::string_view password,

@@ -1,5 +1,7 @@
 #include "services.h"
 
+#include "changes.h"
+
 #include "core/field_check.h"
 #include "request_support.h"
 
@@ -21,25 +23,32 @@ Reply Services::Statistics(std::string_view body, std::string_view address) {
     const std::int64_t gid = *gidValue;
 
     if (f.size() == 1) {
-        Database::Lease conn = db_->Acquire();
-        auto stmt = conn->Prepare(
-            "SELECT starts, uniques, likes, last_like, x1, x2, x3, x4, x5, x6, x7, x8, x9, x10, "
-            "x11, x12, games, last_like_date FROM statistics WHERE gid = ?");
-        stmt.Bind(1, gid);
-        if (!stmt.Step()) {
-            // Starts, unique starts, likes, no last like, twelve ranges, games, no date.
-            std::string empty = "$0 0 0 ";
-            for (int i = 0; i < 13; ++i)
-                empty += " 0";
-            return {empty + " #*", {}};
-        }
-        std::string answer = "$";
-        for (int column = 0; column <= 17; ++column) {
-            if (column > 0)
-                answer += ' ';
-            answer += (column == 3 || column == 17) ? stmt.Text(column) : Number(stmt.Int(column));
-        }
-        return {answer + "*", {}};
+        return {Cached(statistics_, gid,
+                       [&] {
+                           Database::Lease conn = db_->Acquire();
+                           auto stmt = conn->Prepare(
+                               "SELECT starts, uniques, likes, last_like, x1, x2, x3, x4, x5, x6, "
+                               "x7, x8, x9, x10, x11, x12, games, last_like_date FROM statistics "
+                               "WHERE gid = ?");
+                           stmt.Bind(1, gid);
+                           if (!stmt.Step()) {
+                               // Starts, unique starts, likes, no last like, twelve ranges,
+                               // games, no date.
+                               std::string empty = "$0 0 0 ";
+                               for (int i = 0; i < 13; ++i)
+                                   empty += " 0";
+                               return empty + " #*";
+                           }
+                           std::string answer = "$";
+                           for (int column = 0; column <= 17; ++column) {
+                               if (column > 0)
+                                   answer += ' ';
+                               answer += (column == 3 || column == 17) ? stmt.Text(column)
+                                                                       : Number(stmt.Int(column));
+                           }
+                           return answer + "*";
+                       }),
+                {}};
     }
 
     // Every write takes one from the address's allowance first; none left, nothing counted.
@@ -49,6 +58,7 @@ Reply Services::Statistics(std::string_view body, std::string_view address) {
         conn.Prepare("INSERT INTO statistics (gid) VALUES (?) ON CONFLICT (gid) DO NOTHING")
             .Bind(1, gid)
             .Run();
+        conn.Announce(changes::Word(changes::kStatistics, gid));
         return true;
     };
     auto refusedByRate = [&] { return Refused(Refusal::StatisticsRate, kWriteRefusal); };
@@ -69,7 +79,6 @@ Reply Services::Statistics(std::string_view body, std::string_view address) {
         });
         if (!counted)
             return refusedByRate();
-        Changed(DataDomain::Statistics);
         return {kWriteDone, {}};
     }
 
@@ -95,7 +104,6 @@ Reply Services::Statistics(std::string_view body, std::string_view address) {
         });
         if (!counted)
             return refusedByRate();
-        Changed(DataDomain::Statistics);
         return {kWriteDone, {}};
     }
 
@@ -138,7 +146,6 @@ Reply Services::Statistics(std::string_view body, std::string_view address) {
         });
         if (!counted)
             return refusedByRate();
-        Changed(DataDomain::Statistics);
         return {kWriteDone, {}};
     }
 

@@ -4,12 +4,20 @@
 // deadlock or a serialisation check is rolled back and run again.
 #include "database.h"
 
+#include "changes.h"
+
 #include <libpq-fe.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <random>
 #include <thread>
 #include <unordered_map>
@@ -192,6 +200,15 @@ constexpr Oid kByteaOid = 17;
 // Advisory lock keys: the space in the top bits, the key below.
 constexpr std::int64_t kSchemaLockKey = std::int64_t{0x5A54} << 32;
 constexpr int kWriteAttempts = 30;
+// Every server process on the database listens on one channel; writers notify it inside their
+// transaction, so the notice goes out exactly when the change becomes visible.
+constexpr const char* kListenStatement = "LISTEN zentiro_changes";
+// The listening connection is checked with a query after this long without a word from it,
+// and given up when the answer takes longer than this again.
+constexpr auto kListenCheckAfter = std::chrono::seconds(10);
+constexpr auto kListenConnectTime = std::chrono::seconds(10);
+constexpr auto kListenFirstRetry = std::chrono::milliseconds(100);
+constexpr auto kListenLastRetry = std::chrono::seconds(5);
 
 std::string Trimmed(const char* message) {
     std::string text = message ? message : "";
@@ -425,9 +442,30 @@ std::string DescribeUri(const std::string& uri) {
 
 class PgDatabase final : public Database {
 public:
-    explicit PgDatabase(std::string uri) : uri_(std::move(uri)), description_(DescribeUri(uri_)) {
+    explicit PgDatabase(std::string uri)
+        : uri_(std::move(uri)), description_(DescribeUri(uri_)),
+          stopFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
         BoundConnections(
             static_cast<int>(std::max(4u, 2 * std::thread::hardware_concurrency() + 2)));
+        std::random_device random;
+        char text[17];
+        std::snprintf(text, sizeof text, "%08x%08x", random(), random());
+        origin_ = text;
+    }
+    ~PgDatabase() override {
+        StopFollowing();
+        if (stopFd_ >= 0)
+            close(stopFd_);
+    }
+
+    void StopFollowing() override {
+        stopFollowing_.store(true);
+        const std::uint64_t one = 1;
+        if (stopFd_ >= 0) {
+            [[maybe_unused]] const auto put = write(stopFd_, &one, sizeof one);
+        }
+        if (follower_.joinable())
+            follower_.join();
     }
 
     void Migrate() {
@@ -479,13 +517,26 @@ public:
         for (int attempt = 1;; ++attempt) {
             try {
                 Lease conn = Acquire();
-                auto stmt = conn->Prepare("SELECT zentiro_transfer(?, ?, ?, ?, ?)");
+                // The notice of both balances goes out in the same statement, so with the
+                // same commit.
+                auto stmt = conn->Prepare(
+                    "WITH t AS (SELECT zentiro_transfer(?, ?, ?, ?, ?) AS done) "
+                    "SELECT t.done, m.id, CASE WHEN t.done THEN pg_notify('zentiro_changes', "
+                    "? || COALESCE(m.id::text, '')) END FROM t LEFT JOIN members m ON m.nick = ?");
+                const std::string from = changes::Word(changes::kBalance, fromId);
                 stmt.Bind(1, sessionId)
                     .Bind(2, fromId)
                     .Bind(3, toNick)
                     .Bind(4, amount)
-                    .Bind(5, now);
-                return stmt.Step() && stmt.Text(0) == "t";
+                    .Bind(5, now)
+                    .Bind(6, origin_ + " " + from + " " + changes::Word(changes::kBalance, ""))
+                    .Bind(7, toNick);
+                const bool moved = stmt.Step() && stmt.Text(0) == "t";
+                if (moved)
+                    Committed({from, stmt.IsNull(1)
+                                         ? changes::Word(changes::kBalance, "")
+                                         : changes::Word(changes::kBalance, stmt.Int(1))});
+                return moved;
             } catch (const DatabaseError& e) {
                 const bool retry = e.SqlState() == "40001" || e.SqlState() == "40P01";
                 if (!retry || attempt == kWriteAttempts)
@@ -497,6 +548,16 @@ public:
 protected:
     std::unique_ptr<Connection> Connect() override {
         return std::make_unique<PgConnection>(uri_, description_);
+    }
+
+    void StartFollowing() override {
+        if (!Follower().changed || !Follower().following || follower_.joinable() || stopFd_ < 0)
+            return;
+        follower_ = std::thread([this] { FollowLoop(); });
+        // Serving starts with answers kept when the database lets this process listen.
+        std::unique_lock lock(firstMutex_);
+        firstTried_.wait_for(lock, kListenConnectTime + std::chrono::seconds(1),
+                             [this] { return firstDone_; });
     }
 
     void RunWrite(const std::function<void(Connection&)>& fn) override {
@@ -518,10 +579,16 @@ protected:
     }
 
 private:
-    static void RunWriteOnce(Connection& conn, const std::function<void(Connection&)>& fn) {
+    void RunWriteOnce(Connection& conn, const std::function<void(Connection&)>& fn) {
         conn.Exec("BEGIN ISOLATION LEVEL READ COMMITTED");
         try {
             fn(conn);
+            if (!conn.Announced().empty()) {
+                std::string payload = origin_;
+                for (const std::string& change : conn.Announced())
+                    payload += ' ' + change;
+                conn.Prepare("SELECT pg_notify('zentiro_changes', ?)").Bind(1, payload).Run();
+            }
             conn.Exec("COMMIT");
         } catch (...) {
             try {
@@ -533,8 +600,171 @@ private:
         }
     }
 
+    // The listening thread: connects, listens, hands on what others changed; on any failure
+    // it reports that notices may be lost and connects again, waiting longer each time.
+    void FollowLoop() {
+        using std::chrono::milliseconds;
+        auto retry = std::chrono::duration_cast<milliseconds>(kListenFirstRetry);
+        while (!stopFollowing_.load()) {
+            PGconn* conn = ListeningConnection();
+            if (conn || !stopFollowing_.load())
+                Follower().following(conn != nullptr);
+            {
+                std::lock_guard lock(firstMutex_);
+                firstDone_ = true;
+            }
+            firstTried_.notify_all();
+            if (conn) {
+                retry = std::chrono::duration_cast<milliseconds>(kListenFirstRetry);
+                HearChanges(conn);
+                PQfinish(conn);
+                if (stopFollowing_.load())
+                    break;
+                Follower().following(false);
+            }
+            WaitReadable(-1, std::chrono::steady_clock::now() + retry);
+            retry = std::min(retry * 2, std::chrono::duration_cast<milliseconds>(kListenLastRetry));
+        }
+    }
+
+    // Waits until fd (none for -1) can be read, the stop is asked for, or the deadline;
+    // true only for fd.
+    bool WaitReadable(int fd, std::chrono::steady_clock::time_point deadline,
+                      short events = POLLIN) const {
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || stopFollowing_.load())
+                return false;
+            pollfd fds[2] = {{stopFd_, POLLIN, 0}, {fd, events, 0}};
+            const int ready = poll(fds, fd >= 0 ? 2 : 1, static_cast<int>(left.count()) + 1);
+            if (ready < 0 && errno != EINTR)
+                return false;
+            if (fds[0].revents != 0)
+                return false;
+            if (fd >= 0 && fds[1].revents != 0)
+                return true;
+        }
+    }
+
+    // A connection of its own that listens, or null; never blocks past the stop.
+    PGconn* ListeningConnection() {
+        // The server's process id in the name lets an operator tell whose listener it is.
+        const std::string name = "zentiro-server " + std::to_string(getpid()) + " changes";
+        const char* keywords[] = {"dbname", "application_name", nullptr};
+        const char* values[] = {uri_.c_str(), name.c_str(), nullptr};
+        PGconn* conn = PQconnectStartParams(keywords, values, 1);
+        if (!conn)
+            return nullptr;
+        const auto deadline = std::chrono::steady_clock::now() + kListenConnectTime;
+        PostgresPollingStatusType state = PGRES_POLLING_WRITING;
+        while (PQstatus(conn) != CONNECTION_BAD && state != PGRES_POLLING_OK &&
+               state != PGRES_POLLING_FAILED) {
+            if (!WaitReadable(PQsocket(conn), deadline,
+                              state == PGRES_POLLING_READING ? POLLIN : POLLOUT))
+                break;
+            state = PQconnectPoll(conn);
+        }
+        if (state != PGRES_POLLING_OK || PQsetnonblocking(conn, 1) != 0 ||
+            !PQsendQuery(conn, kListenStatement) || !AwaitResults(conn, deadline)) {
+            PQfinish(conn);
+            return nullptr;
+        }
+        return conn;
+    }
+
+    // Reads the answers of the query sent last; false when it failed or took too long.
+    bool AwaitResults(PGconn* conn, std::chrono::steady_clock::time_point deadline) const {
+        while (PQflush(conn) == 1) {
+            if (!WaitReadable(PQsocket(conn), deadline, POLLOUT))
+                return false;
+        }
+        bool fine = true;
+        for (;;) {
+            while (PQisBusy(conn)) {
+                if (!WaitReadable(PQsocket(conn), deadline) || !PQconsumeInput(conn))
+                    return false;
+            }
+            PGresult* result = PQgetResult(conn);
+            if (!result)
+                return fine && PQstatus(conn) == CONNECTION_OK;
+            const ExecStatusType status = PQresultStatus(result);
+            fine = fine && (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK);
+            PQclear(result);
+        }
+    }
+
+    // Hands on every notice until the connection fails or the stop is asked for.
+    void HearChanges(PGconn* conn) {
+        const int fd = PQsocket(conn);
+        auto lastWord = std::chrono::steady_clock::now();
+        // Notices may have come in with the answer to LISTEN.
+        HandOn(conn);
+        while (!stopFollowing_.load()) {
+            const auto checkAt = lastWord + kListenCheckAfter;
+            if (!WaitReadable(fd, checkAt)) {
+                if (stopFollowing_.load())
+                    return;
+                // Silence: a connection whose far end vanished without a word would say
+                // nothing for ever, so it must answer a query.
+                if (!PQsendQuery(conn, "SELECT 1") ||
+                    !AwaitResults(conn, std::chrono::steady_clock::now() + kListenCheckAfter))
+                    return;
+                lastWord = std::chrono::steady_clock::now();
+                HandOn(conn);
+                continue;
+            }
+            if (!PQconsumeInput(conn) || PQstatus(conn) != CONNECTION_OK)
+                return;
+            lastWord = std::chrono::steady_clock::now();
+            // A notice comes alone; anything else here (the server's farewell) ends it.
+            while (!PQisBusy(conn)) {
+                PGresult* result = PQgetResult(conn);
+                if (!result)
+                    break;
+                PQclear(result);
+                return;
+            }
+            HandOn(conn);
+        }
+    }
+
+    void HandOn(PGconn* conn) {
+        while (PGnotify* notice = PQnotifies(conn)) {
+            const std::string_view payload = notice->extra ? notice->extra : "";
+            const std::size_t space = payload.find(' ');
+            const std::string_view origin = payload.substr(0, space);
+            // This process dropped its own changes at commit already.
+            if (origin != origin_) {
+                std::string_view rest = space == std::string_view::npos ? std::string_view()
+                                                                        : payload.substr(space + 1);
+                if (rest.empty()) {
+                    // A notice without words says something changed: drop everything.
+                    Follower().changed({});
+                }
+                while (!rest.empty()) {
+                    const std::size_t end = rest.find(' ');
+                    const std::string_view change = rest.substr(0, end);
+                    if (!change.empty())
+                        Follower().changed(change);
+                    rest =
+                        end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+                }
+            }
+            PQfreemem(notice);
+        }
+    }
+
     std::string uri_;
     std::string description_;
+    // Tells this process's notices from the others'.
+    std::string origin_;
+    int stopFd_ = -1;
+    std::atomic<bool> stopFollowing_{false};
+    std::thread follower_;
+    std::mutex firstMutex_;
+    std::condition_variable firstTried_;
+    bool firstDone_ = false;
 };
 
 } // namespace

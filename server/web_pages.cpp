@@ -12,11 +12,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <mutex>
 #include <shared_mutex>
 #include <string>
@@ -30,25 +32,42 @@ using namespace web;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// The World Top Ten editions the pages show: the game's own table and its mobile edition's.
+// The World Top Ten editions the pages show: those the server serves, the game's own table and
+// its mobile edition's by their names, any other by its number.
 struct Edition {
     std::int32_t gid;
-    const WebWord* name;
+    std::string name[2]; // by Lang
     const char* icon;
+    const std::string& Name(Lang lang) const { return name[lang == Lang::En ? 0 : 1]; }
 };
-constexpr Edition kEditions[] = {
-    {GameId, &words::Desktop, "Windows.png"},
-    {AndroidGameId, &words::Mobile, "Android.png"},
-};
+
+std::vector<Edition> ServedEditions(const std::vector<std::int64_t>& served) {
+    std::vector<Edition> editions;
+    for (const std::int64_t gid : served) {
+        const bool seen = std::any_of(editions.begin(), editions.end(),
+                                      [&](const Edition& e) { return e.gid == gid; });
+        if (seen || gid < 0 || gid > std::numeric_limits<std::int32_t>::max())
+            continue;
+        const WebWord* known = gid == GameId          ? &words::Desktop
+                               : gid == AndroidGameId ? &words::Mobile
+                                                      : nullptr;
+        Edition edition{static_cast<std::int32_t>(gid), {}, "Windows.png"};
+        for (const Lang lang : {Lang::En, Lang::Ru})
+            edition.name[lang == Lang::En ? 0 : 1] =
+                known ? std::string((*known)[lang])
+                      : std::string(words::Edition[lang]) + " " + std::to_string(gid);
+        if (gid == AndroidGameId)
+            edition.icon = "Android.png";
+        editions.push_back(std::move(edition));
+    }
+    if (editions.empty()) // the option takes at least one; an embedding program might not
+        return ServedEditions({GameId});
+    return editions;
+}
 
 constexpr std::size_t kPageLimit = 4096;
 constexpr std::size_t kPhotoLimit = 256;
 constexpr std::size_t kPhotoBytes = 32 * 1024 * 1024;
-// While other processes write the same database, their changes reach no generation here, so
-// a kept page is made again after this long.
-constexpr auto kSharedPageAge = std::chrono::seconds(1);
 
 constexpr const char* kSecurityPolicy =
     "default-src 'self'; script-src 'none'; object-src 'none'; base-uri 'none'; "
@@ -420,7 +439,7 @@ std::string FlagRules(const std::unordered_map<std::string, std::string>& paths)
 
 struct WebPages::Impl {
     Services& services;
-    bool shared;
+    const std::vector<Edition> editions;                     // never empty
     std::unordered_map<std::string, Asset> assets;           // by versioned file name
     std::unordered_map<std::string, std::string> assetPaths; // by source name
 
@@ -433,7 +452,6 @@ struct WebPages::Impl {
         std::shared_ptr<const Page> page;
         DataStamp stamp{};
         std::uint32_t uses = 0;
-        Clock::time_point made;
         PhotoStamp photo;
     };
     std::shared_mutex pagesMutex;
@@ -455,7 +473,8 @@ struct WebPages::Impl {
         std::string self;    // this page's address without the language
     };
 
-    explicit Impl(Services& s) : services(s), shared(s.Store().SharedByProcesses()) {
+    explicit Impl(Services& s)
+        : services(s), editions(ServedEditions(s.Options().guard.servedGames)) {
         const EmbeddedFile* style = nullptr;
         for (std::size_t i = 0; i < kEmbeddedFileCount; ++i) {
             const EmbeddedFile& file = kEmbeddedFiles[i];
@@ -538,11 +557,10 @@ struct WebPages::Impl {
     std::shared_ptr<const Page> KeptPage(const std::string& key, std::uint32_t uses,
                                          const PhotoStamp& photo, Make&& make) {
         const DataStamp now = services.Generations().Now();
-        const auto at = Clock::now();
         {
             std::shared_lock lock(pagesMutex);
             const auto it = pages.find(key);
-            if (it != pages.end() && Fresh(it->second, now, at) && it->second.photo == photo)
+            if (it != pages.end() && Fresh(it->second, now) && it->second.photo == photo)
                 return it->second.page;
         }
         std::shared_ptr<const Page> page;
@@ -553,16 +571,17 @@ struct WebPages::Impl {
         std::unique_lock lock(pagesMutex);
         if (pages.size() >= kPageLimit)
             pages.clear();
-        pages.insert_or_assign(key, Kept{page, now, uses, at, photo});
+        pages.insert_or_assign(key, Kept{page, now, uses, photo});
         return page;
     }
 
-    bool Fresh(const Kept& kept, const DataStamp& now, Clock::time_point at) const {
+    bool Fresh(const Kept& kept, const DataStamp& now) const {
         for (std::size_t i = 0; i < kDataDomainCount; ++i) {
             if ((kept.uses >> i & 1u) && kept.stamp[i] != now[i])
                 return false;
         }
-        return !shared || at - kept.made < kSharedPageAge;
+        // Without other processes' notices nothing kept can be trusted.
+        return services.KeepsAnswers();
     }
 
     static std::string Key(std::string_view page, const Context& ctx) {
@@ -696,13 +715,14 @@ struct WebPages::Impl {
                       words::ProductName[lang], "caption") +
                 "</a>\n<nav class=\"menu\" aria-label=\"" +
                 Escape(words::Sections[lang], HtmlContext::Attribute) + "\">\n";
+        const std::string firstEdition = "/web/wtt/" + std::to_string(editions.front().gid);
         const struct {
             Section section;
             const char* path;
             const WebWord* word;
             const char* icon;
         } items[] = {
-            {Section::WorldTopTen, "/web/wtt/28", &words::WorldTopTen, "Earth48.png"},
+            {Section::WorldTopTen, firstEdition.c_str(), &words::WorldTopTen, "Earth48.png"},
             {Section::Club, "/web/club", &words::ClubShort, "Account48.png"},
             {Section::Statistics, "/web/stats", &words::Statistics, "Stat48.png"},
         };
@@ -738,12 +758,15 @@ struct WebPages::Impl {
     std::string EditionSwitch(const Context& ctx, std::int32_t gid) const {
         std::string html = "<nav class=\"editions\" aria-label=\"" +
                            Escape(words::Edition[ctx.lang], HtmlContext::Attribute) + "\">";
-        for (const Edition& edition : kEditions) {
+        for (const Edition& edition : editions) {
             html += "<a href=\"" + Link(ctx, "/web/wtt/" + std::to_string(edition.gid)) + "\"";
             if (edition.gid == gid)
                 html += " aria-current=\"page\"";
-            html += ">" + Image(edition.icon, 40, 40, "") + "<span>" +
-                    Escape((*edition.name)[ctx.lang], HtmlContext::Text) + "</span></a>";
+            html += '>';
+            html += Image(edition.icon, 40, 40, "");
+            html += "<span>";
+            html += Escape(edition.Name(ctx.lang), HtmlContext::Text);
+            html += "</span></a>";
         }
         return html + "</nav>\n";
     }
@@ -1057,14 +1080,14 @@ struct WebPages::Impl {
             std::vector<WorldRow> rows;
             std::int64_t count = 0;
         };
-        std::vector<EditionSummary> editions;
+        std::vector<EditionSummary> summaries;
         std::vector<ClubRow> club;
         std::int64_t members = 0;
         Counters counters;
         {
             Database::Lease conn = services.Store().Acquire();
-            for (const Edition& edition : kEditions)
-                editions.push_back(
+            for (const Edition& edition : this->editions)
+                summaries.push_back(
                     {ReadWorldTopTen(*conn, edition.gid), ReadWorldCount(*conn, edition.gid)});
             club = ReadClubTopTen(*conn);
             members = ReadMemberCount(*conn);
@@ -1077,13 +1100,13 @@ struct WebPages::Impl {
 
         main += "<section class=\"card scroll\">\n<h2>" + Image("Earth48.png", 48, 48, "") +
                 "<span>" + text(words::WorldTopTen) + "</span></h2>\n";
-        for (std::size_t i = 0; i < std::size(kEditions); ++i) {
-            const Edition& edition = kEditions[i];
+        for (std::size_t i = 0; i < editions.size(); ++i) {
+            const Edition& edition = editions[i];
             main += "<h3>" + Image(edition.icon, 28, 28, "") + "<a href=\"" +
                     Link(ctx, "/web/wtt/" + std::to_string(edition.gid)) + "\">" +
-                    text(*edition.name) + "</a></h3>\n";
+                    Escape(edition.Name(lang), HtmlContext::Text) + "</a></h3>\n";
             std::vector<std::string> rows;
-            for (const WorldRow& row : editions[i].rows) {
+            for (const WorldRow& row : summaries[i].rows) {
                 if (rows.size() == 3)
                     break;
                 rows.push_back(
@@ -1094,9 +1117,10 @@ struct WebPages::Impl {
             main += rows.empty() ? "<p class=\"muted\">" + text(words::NoEntries) + "</p>\n"
                                  : Podium(rows);
             main += "<p class=\"muted\">" + text(words::AllGames) + " " +
-                    Count(editions[i].count, lang) + "</p>\n";
+                    Count(summaries[i].count, lang) + "</p>\n";
         }
-        main += "<p class=\"go\"><a class=\"more\" href=\"" + Link(ctx, "/web/wtt/28") + "\">" +
+        main += "<p class=\"go\"><a class=\"more\" href=\"" +
+                Link(ctx, "/web/wtt/" + std::to_string(editions.front().gid)) + "\">" +
                 text(words::OpenTable) + "</a></p>\n</section>\n";
 
         main += "<section class=\"card scroll\">\n<h2>" + Image("Account48.png", 48, 48, "") +
@@ -1230,7 +1254,7 @@ struct WebPages::Impl {
             return PageAnswer(request, ctx,
                               *KeptPage(Key("stats", ctx), Uses({DataDomain::Statistics}), {},
                                         [&] { return StatisticsPage(ctx); }));
-        for (const Edition& edition : kEditions) {
+        for (const Edition& edition : editions) {
             if (rest == "wtt/" + std::to_string(edition.gid))
                 return PageAnswer(request, ctx,
                                   *KeptPage(Key(rest, ctx), Uses({DataDomain::WorldTopTen}), {},

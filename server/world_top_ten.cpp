@@ -1,5 +1,7 @@
 #include "services.h"
 
+#include "changes.h"
+
 #include "core/countries.h"
 #include "core/field_check.h"
 #include "request_support.h"
@@ -49,12 +51,16 @@ Reply Services::WorldTopTen(std::string_view body, std::string_view cookieHeader
         const auto gid = gameNumber(Field(f, "rgid"));
         if (!gid)
             return {kRefusal, {}};
-        Database::Lease conn = db_->Acquire();
-        auto stmt =
-            conn->Prepare("SELECT COALESCE(SUM(entries), 0) FROM wtt_score_counts WHERE gid = ?");
-        stmt.Bind(1, *gid);
-        stmt.Step();
-        return {Framed(Number(stmt.Int(0))), {}};
+        return {Cached(worldTopTenCounts_, *gid,
+                       [&] {
+                           Database::Lease conn = db_->Acquire();
+                           auto stmt = conn->Prepare("SELECT COALESCE(SUM(entries), 0) FROM "
+                                                     "wtt_score_counts WHERE gid = ?");
+                           stmt.Bind(1, *gid);
+                           stmt.Step();
+                           return Framed(Number(stmt.Int(0)));
+                       }),
+                {}};
     }
 
     if (HasExactly(f, {"gid", "nick", "city", "country", "score", "R7", "R8", "R9", "R10"})) {
@@ -126,6 +132,7 @@ Reply Services::WorldTopTen(std::string_view body, std::string_view cookieHeader
             stmt.Step();
             const std::int64_t entryId = stmt.Int(0);
             stmt.Run();
+            conn.Announce(changes::Word(changes::kWorldTopTen, *gid));
             if (mayEarn) {
                 // The entry of the rated game this session ended last with this score, if that
                 // game has none yet.
@@ -148,8 +155,6 @@ Reply Services::WorldTopTen(std::string_view body, std::string_view cookieHeader
         });
         if (place == 0)
             return Refused(Refusal::WorldTopTenRate);
-        Invalidate(worldTopTens_);
-        Changed(DataDomain::WorldTopTen);
         return {Framed(Number(place)), {}};
     }
 

@@ -98,6 +98,17 @@ std::vector<std::string> TestStore::ServerArgs() const {
     return args;
 }
 
+std::string Eventually(const std::function<std::string()>& read, const std::string& expected,
+                       std::chrono::milliseconds within) {
+    const auto until = std::chrono::steady_clock::now() + within;
+    std::string answer = read();
+    while (answer != expected && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        answer = read();
+    }
+    return answer;
+}
+
 std::int64_t QueryNumber(const std::string& location, const char* sql) {
     // Straight through the database's own library, past the server's storage code.
     std::int64_t value = -1;

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,6 +68,8 @@ public:
     const std::filesystem::path& DataDir() const { return dataDir_; }
     // The SQLite file, or the PostgreSQL URI.
     std::string Location() const;
+    // The PostgreSQL database's name in the test cluster; empty on SQLite.
+    std::string DatabaseName() const { return database_ ? database_->Name() : std::string(); }
     ServiceOptions Options(int passwordIterations = 1000) const;
     // --data DIR [--database URI]
     std::vector<std::string> ServerArgs() const;
@@ -83,6 +87,12 @@ inline constexpr const char* kNoPostgres =
 
 // Sum of a whole-number query over the store, read directly from its database.
 std::int64_t QueryNumber(const std::string& location, const char* sql);
+
+// What read answers once it answers expected, or its last answer when that has not happened
+// within the time: a change made through another server process shows there once its notice
+// has arrived.
+std::string Eventually(const std::function<std::string()>& read, const std::string& expected,
+                       std::chrono::milliseconds within = std::chrono::seconds(10));
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
 // A new member's account as the game's account window sends it.

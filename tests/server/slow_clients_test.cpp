@@ -16,8 +16,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -586,6 +588,56 @@ TEST(SlowClients, KeptAliveAndPipelinedRequestsAreAnsweredInOrder) {
     EXPECT_EQ(expecting.Read(2s).status, 100);
     ASSERT_TRUE(expecting.Send("x"));
     EXPECT_EQ(expecting.Read(2s).status, 200);
+}
+
+TEST(SlowHandlers, HandlersThatWaitHoldNoOtherRequest) {
+    // All threads but one wait in their handlers (as on the database or a password hash) until
+    // the quick request has its answer: the waiting ones must not keep it from being taken.
+    constexpr int kThreads = 8;
+    std::mutex mutex;
+    std::condition_variable changed;
+    int waiting = 0;
+    bool release = false;
+    HttpOptions options;
+    options.threads = kThreads;
+    HttpLoop loop(options, [&](const HttpRequest& request) {
+        HttpResponse response;
+        response.contentType = "text/plain";
+        if (request.path == "/wait") {
+            std::unique_lock lock(mutex);
+            ++waiting;
+            changed.notify_all();
+            changed.wait_for(lock, 20s, [&] { return release; });
+        }
+        response.body = request.path;
+        return response;
+    });
+    const int port = loop.Bind("127.0.0.1", 0);
+    ASSERT_GT(port, 0);
+    std::thread serving([&] { loop.Run(); });
+    std::vector<std::unique_ptr<Wire>> waits;
+    for (int i = 0; i < kThreads - 1; ++i) {
+        waits.push_back(std::make_unique<Wire>(port));
+        EXPECT_TRUE(waits.back()->Send(Get("/wait", "HTTP/1.1")));
+    }
+    {
+        std::unique_lock lock(mutex);
+        EXPECT_TRUE(changed.wait_for(lock, 10s, [&] { return waiting == kThreads - 1; }));
+    }
+    Wire quick(port);
+    ASSERT_TRUE(quick.Send(Get("/quick", "HTTP/1.1")));
+    const RawAnswer answer = quick.Read(10s);
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    changed.notify_all();
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.body, "/quick");
+    for (auto& wait : waits)
+        EXPECT_EQ(wait->Read(10s).body, "/wait");
+    loop.Stop();
+    serving.join();
 }
 
 } // namespace

@@ -58,18 +58,27 @@ TEST_F(TwoProcessesTest, SessionsPrizesAndEntriesAreShared) {
     EXPECT_EQ(AddZarns(ada, "Bea", 30), "ok");
     EXPECT_EQ(AddZarns(adaThere, "Ada", -30), "ok");
     EXPECT_EQ(AddZarns(ada, "Ada", -30), "no");
-    EXPECT_EQ(ada.PostFieldList("/club", {"nick=Ada", "labelzarnread=0"}).body, "$70$");
-    EXPECT_EQ(adaThere.PostFieldList("/club", {"nick=Ada", "labelzarnread=0"}).body, "$70$");
+    const auto balance = [](GameClient& client) {
+        return [&client] {
+            return client.PostFieldList("/club", {"nick=Ada", "labelzarnread=0"}).body;
+        };
+    };
+    EXPECT_EQ(balance(ada)(), "$70$");
+    // Each process keeps answers until the other's notice of a change arrives.
+    EXPECT_EQ(Eventually(balance(adaThere), "$70$"), "$70$");
 
-    // An entry made through one is read through the other, at once.
+    // An entry made through one is read through the other once its notice is there.
     GameClient reader(second_.Port());
     EXPECT_EQ(reader.PostFieldList("/wtt", {"gid=28"}).body, "");
     // A rated game of the session played through one, its entry made through the other.
     ASSERT_TRUE(PlayRatedGame(adaThere, "Ada", 1520));
     EXPECT_EQ(ada.PostRawText("/wtt", EntryFields("Ada", 1520, "28", "W")).body, "$1$");
-    EXPECT_EQ(reader.PostFieldList("/wtt", {"gid=28"}).body,
+    const auto read = [&reader](const std::string& entry) {
+        return [&reader, entry] { return reader.PostFieldList("/wtt", {entry}).body; };
+    };
+    EXPECT_EQ(Eventually(read("gid=28"), "$1 28 1520 Ada 1-001 Kazan W 2.2 # #*"),
               "$1 28 1520 Ada 1-001 Kazan W 2.2 # #*");
-    EXPECT_EQ(reader.PostFieldList("/wtt", {"rgid=28"}).body, "$1$");
+    EXPECT_EQ(Eventually(read("rgid=28"), "$1$"), "$1$");
     ASSERT_TRUE(PlayRatedGame(ada, "Ada", 1520));
     EXPECT_EQ(adaThere.PostRawText("/wtt", EntryFields("Ada", 1520, "28", "W")).body,
               "$2$"); // tie: later
@@ -78,7 +87,7 @@ TEST_F(TwoProcessesTest, SessionsPrizesAndEntriesAreShared) {
     EXPECT_EQ(AddZarns(adaThere, "Ada", 25), "ok");
     EXPECT_EQ(AddZarns(ada, "Ada", 25), "no");
     EXPECT_EQ(AddZarns(ada, "Ada", 10), "ok"); // the second entry, place 2
-    EXPECT_EQ(ada.PostFieldList("/club", {"nick=Ada", "labelzarnread=0"}).body, "$105$");
+    EXPECT_EQ(balance(ada)(), "$105$");
 
     // Rated games and the club's top ten.
     GameClient bea(second_.Port());
@@ -129,17 +138,21 @@ TEST_F(TwoProcessesTest, ConcurrentTransfersThroughBothKeepTheTotal) {
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_GT(accepted.load(), 0);
-    std::int64_t total = 0;
-    for (std::size_t i = 0; i < nicks.size(); ++i) {
-        const auto balance =
-            AnswerLastNumber(Through(sessions[i], i % 2 ? first_.Port() : second_.Port())
-                                 .PostFieldList("/club", {"nick=" + nicks[i], "labelzarnread=0"})
-                                 .body);
-        ASSERT_TRUE(balance);
-        EXPECT_GE(*balance, 0);
-        total += *balance;
-    }
-    EXPECT_EQ(total, 300);
+    // The balances as the processes tell them, once the last notices are in.
+    const auto total = [&] {
+        std::int64_t sum = 0;
+        for (std::size_t i = 0; i < nicks.size(); ++i) {
+            const auto balance = AnswerLastNumber(
+                Through(sessions[i], i % 2 ? first_.Port() : second_.Port())
+                    .PostFieldList("/club", {"nick=" + nicks[i], "labelzarnread=0"})
+                    .body);
+            if (!balance || *balance < 0)
+                return std::string("bad balance");
+            sum += *balance;
+        }
+        return std::to_string(sum);
+    };
+    EXPECT_EQ(Eventually(total, "300"), "300");
     EXPECT_EQ(QueryNumber(store_->Location(), "SELECT SUM(balance) FROM members"), 300);
     EXPECT_EQ(QueryNumber(store_->Location(), "SELECT COUNT(*) FROM pending_transfers"), 0);
 }

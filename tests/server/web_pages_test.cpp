@@ -2,6 +2,7 @@
 // headers, members named in addresses, the language, kept pages dropped by the game's writes,
 // conditional requests and photos.
 #include "server_fixture.h"
+#include "web_pages.h"
 
 #include "core/club.h"
 #include "core/statistics.h"
@@ -397,20 +398,11 @@ TEST_P(WebPagesTest, PagesAnswerFromMemory) {
     ASSERT_EQ(QueryNumber(Store().Location(),
                           "UPDATE wtt_entries SET nick = 'Zed' WHERE nick = 'Bob' RETURNING 1"),
               1);
-    if (GetParam() == Backend::Sqlite) {
-        EXPECT_EQ(Fetch("/web/wtt/28").body, first.body);
-        Entry("Cid", 100);
-        EXPECT_TRUE(Fetch("/web/wtt/28").Shows("Zed"));
-        return;
-    }
-    // Other processes may write a shared database: a kept page is made again within a second.
-    bool seen = false;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!seen && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        seen = Fetch("/web/wtt/28").Shows("Zed");
-    }
-    EXPECT_TRUE(seen);
+    // Also on PostgreSQL: other processes' writes arrive as notices, a change with none
+    // does not.
+    EXPECT_EQ(Fetch("/web/wtt/28").body, first.body);
+    Entry("Cid", 100);
+    EXPECT_TRUE(Fetch("/web/wtt/28").Shows("Zed"));
 }
 
 TEST_P(WebPagesTest, ConditionalAndHeadRequests) {
@@ -489,6 +481,43 @@ TEST_P(WebPagesTest, PhotosOnlyWhenTheStoreHoldsAValidOne) {
     const Fetched again = Fetch("/web/member?nick=Ann");
     EXPECT_TRUE(again.Shows("/web/photo?nick=Ann&amp;v="));
     EXPECT_FALSE(again.Shows(version));
+}
+
+// The World Top Ten pages follow the editions the server serves: a known one by its name, any
+// other by its number, each once; an edition not served has no page.
+TEST(WebPagesEditions, FollowTheServedGames) {
+    TestStore store(Backend::Sqlite);
+    ServiceOptions options = store.Options();
+    options.guard.servedGames = {7, 28, 7};
+    Services services(options);
+    WebPages pages(services);
+    const auto get = [&](const std::string& path) {
+        HttpRequest request;
+        request.method = "GET";
+        request.target = request.path = path;
+        request.peer = "127.0.0.1";
+        return pages.Answer(request);
+    };
+    const struct {
+        std::string path;
+        int status;
+    } cases[] = {{"/web/wtt/7", 200}, {"/web/wtt/28", 200}, {"/web/wtt/128", 404}};
+    for (const auto& c : cases) {
+        const auto answer = get(c.path);
+        ASSERT_TRUE(answer) << c.path;
+        EXPECT_EQ(answer->status, c.status) << c.path;
+    }
+    const std::string page = get("/web/wtt/7")->body;
+    EXPECT_NE(page.find("<span>Edition 7</span>"), std::string::npos) << page;
+    EXPECT_EQ(page.find("/web/wtt/128"), std::string::npos);
+    std::size_t links = 0;
+    for (std::size_t at = page.find("href=\"/web/wtt/7\""); at != std::string::npos;
+         at = page.find("href=\"/web/wtt/7\"", at + 1))
+        ++links;
+    EXPECT_EQ(links, 2u) << "the menu and one edition link";
+    const std::string main = get("/web/")->body;
+    EXPECT_NE(main.find("/web/wtt/7"), std::string::npos);
+    EXPECT_EQ(main.find("/web/wtt/128"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, WebPagesTest, AllBackends(), BackendName);

@@ -20,6 +20,7 @@ public:
     bool Start(const std::vector<std::string>& args,
                const std::vector<std::string>& environment = {});
     int Port() const { return port_; }
+    pid_t Pid() const { return process_.Pid(); }
     bool Running() const { return process_.Running(); }
     // Sends the signal and waits (killing it after killAfterMs when that is not negative);
     // returns the exit status (-1 for a signal).
