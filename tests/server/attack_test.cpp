@@ -38,13 +38,8 @@ unsigned Mode(const std::filesystem::path& path) {
     return stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0;
 }
 
-class AttackTest : public ::testing::TestWithParam<Backend> {
+class AttackTest : public StoreTest {
 protected:
-    void SetUp() override {
-        store_.emplace(GetParam());
-        if (!store_->Available())
-            GTEST_SKIP() << kNoPostgres;
-    }
     void TearDown() override {
         upload_.reset();
         if (server_.Running())
@@ -81,7 +76,6 @@ protected:
         return true;
     }
 
-    std::optional<TestStore> store_;
     ServerProcess server_;
     std::unique_ptr<PhotoUpload> upload_;
 };

@@ -91,12 +91,12 @@ Exposition Parse(const std::string& text) {
     return result;
 }
 
-class MetricsTest : public ::testing::TestWithParam<Backend> {
+class MetricsTest : public StoreTest {
 protected:
     void SetUp() override {
-        store_.emplace(GetParam());
-        if (!store_->Available())
-            GTEST_SKIP() << kNoPostgres;
+        StoreTest::SetUp();
+        if (IsSkipped())
+            return;
         std::vector<std::string> args = store_->ServerArgs();
         args.insert(args.end(), {"--admin-listen", "127.0.0.1:0", "--access-log", "none"});
         ASSERT_TRUE(server_.Start(args)) << server_.Errors();
@@ -111,7 +111,6 @@ protected:
         EXPECT_EQ(answer.status, 200);
         return Parse(answer.body);
     }
-    std::optional<TestStore> store_;
     ServerProcess server_;
     int adminPort_ = 0;
 };

@@ -137,9 +137,9 @@ std::int64_t QueryNumber(const std::string& location, const char* sql) {
 }
 
 void ServerTest::SetUp() {
-    store_.emplace(GetParam());
-    if (!store_->Available())
-        GTEST_SKIP() << kNoPostgres;
+    StoreTest::SetUp();
+    if (IsSkipped())
+        return;
     // Few KDF rounds keep the tests quick; the hashing code is the same.
     services_ = std::make_unique<Services>(store_->Options(1000));
     server_ = std::make_unique<HttpServer>(*services_, 16);
@@ -233,13 +233,6 @@ bool PlayRatedGame(GameClient& client, const std::string& nick, int score, const
     const auto started = WireToRating(record[2]);
     return started &&
            save(kon, std::max(best, score), RatingAfterGameEnd(kon, score, *started), record);
-}
-
-Fields AccountFields(const std::string& nick, const std::string& sex) {
-    return {{"nick", nick},        {"pw", "secret1"}, {"city", "Kazan"},   {"country1", "Russia"},
-            {"country2", "1-001"}, {"sex", sex},      {"email", "a@b.ru"}, {"dater", "15.12.2026"},
-            {"R01", "xxx"},        {"R02", "xxx"},    {"R03", "xxx"},      {"R04", "0"},
-            {"R05", "0"},          {"R06", "0"}};
 }
 
 Fields EntryFields(const std::string& nick, int score, const std::string& gid,

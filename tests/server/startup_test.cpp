@@ -38,15 +38,7 @@ int UnusedPort() {
     return ntohs(addr.sin_port);
 }
 
-class StartupTest : public ::testing::TestWithParam<Backend> {
-protected:
-    void SetUp() override {
-        store_.emplace(GetParam());
-        if (!store_->Available())
-            GTEST_SKIP() << kNoPostgres;
-    }
-    std::optional<TestStore> store_;
-};
+class StartupTest : public StoreTest {};
 
 // A database written by a later server: a schema version above ours and none of our tables.
 TEST_P(StartupTest, NewerSchemaIsRefusedAndLeftAsItWas) {
@@ -100,24 +92,7 @@ TEST(SqliteStartupTest, FileWithoutVersionIsTakenOver) {
     const std::string file = store.Location();
     {
         Services services(store.Options());
-        ASSERT_EQ(services
-                      .Club(JoinRawText({{"nick", "Old"},
-                                         {"pw", "secret1"},
-                                         {"city", "Kazan"},
-                                         {"country1", "Russia"},
-                                         {"country2", "1-001"},
-                                         {"sex", "M"},
-                                         {"email", "a@b.ru"},
-                                         {"dater", "15.12.2026"},
-                                         {"R01", "xxx"},
-                                         {"R02", "xxx"},
-                                         {"R03", "xxx"},
-                                         {"R04", "0"},
-                                         {"R05", "0"},
-                                         {"R06", "0"}}),
-                            "")
-                      .body,
-                  "ok");
+        ASSERT_EQ(services.Club(JoinRawText(AccountFields("Old", "M")), "").body, "ok");
     }
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);

@@ -94,15 +94,7 @@ void BuildOldDatabase(const TestStore& store) {
     }
 }
 
-class UpgradeTest : public ::testing::TestWithParam<Backend> {
-protected:
-    void SetUp() override {
-        store_.emplace(GetParam());
-        if (!store_->Available())
-            GTEST_SKIP() << kNoPostgres;
-    }
-    std::optional<TestStore> store_;
-};
+class UpgradeTest : public StoreTest {};
 
 TEST_P(UpgradeTest, VersionOneIsUpgradedInPlaceWithItsData) {
     ASSERT_NO_FATAL_FAILURE(BuildOldDatabase(*store_));
