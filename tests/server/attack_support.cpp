@@ -141,33 +141,9 @@ std::string Player::Enter(const std::string& nick, int score, const std::string&
 }
 
 bool Player::PlayRatedGame(const std::string& nick, int score, const std::string& pw) {
-    auto read = [&] {
-        return AnswerFirstRecord(
-            FieldList("/club", {"nick=" + nick, "pw=" + pw, "vextabest=0"}).body, ' ');
-    };
-    auto save = [&](int kon, int best, double rating, const std::vector<std::string>& record) {
-        return RawText("/club", {{"nick", nick},
-                                 {"pw", pw},
-                                 {"vextakon", std::to_string(kon)},
-                                 {"vextabest", std::to_string(best)},
-                                 {"vextarating", RatingToWire(rating)},
-                                 {"vextaR1", record[3]},
-                                 {"vextaR2", record[4]}})
-                   .body == "ok";
-    };
-    auto record = read();
-    if (record.size() < 5)
-        return false;
-    int kon = std::stoi(record[0]);
-    const int best = std::stoi(record[1]);
-    if (!save(kon + 1, best, RatingAfterNewGame(kon, *WireToRating(record[2])), record))
-        return false;
-    record = read();
-    if (record.size() < 5)
-        return false;
-    kon = std::stoi(record[0]);
-    return save(kon, std::max(best, score),
-                RatingAfterGameEnd(kon, score, *WireToRating(record[2])), record);
+    return test::PlayRatedGame(
+        [&](const std::vector<std::string>& entries) { return FieldList("/club", entries).body; },
+        [&](const Fields& fields) { return RawText("/club", fields).body; }, nick, score, pw);
 }
 
 bool PhotoUpload::Start(const TestStore& store, const std::vector<std::string>& extra) {

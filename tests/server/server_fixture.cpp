@@ -201,22 +201,20 @@ void ServerTest::PlayRatedGame(const std::string& nick, int score, const std::st
     ASSERT_TRUE(test::PlayRatedGame(client, nick, score, pw));
 }
 
-bool PlayRatedGame(GameClient& client, const std::string& nick, int score, const std::string& pw) {
+bool PlayRatedGame(const std::function<std::string(const std::vector<std::string>&)>& fieldList,
+                   const std::function<std::string(const Fields&)>& rawText,
+                   const std::string& nick, int score, const std::string& pw) {
     auto read = [&] {
-        const Answer answer =
-            client.PostFieldList("/club", {"nick=" + nick, "pw=" + pw, "vextabest=0"});
-        return AnswerFirstRecord(answer.body, ' ');
+        return AnswerFirstRecord(fieldList({"nick=" + nick, "pw=" + pw, "vextabest=0"}), ' ');
     };
     auto save = [&](int kon, int best, double rating, const std::vector<std::string>& record) {
-        return client
-                   .PostRawText("/club", {{"nick", nick},
-                                          {"pw", pw},
-                                          {"vextakon", std::to_string(kon)},
-                                          {"vextabest", std::to_string(best)},
-                                          {"vextarating", RatingToWire(rating)},
-                                          {"vextaR1", record[3]},
-                                          {"vextaR2", record[4]}})
-                   .body == "ok";
+        return rawText({{"nick", nick},
+                        {"pw", pw},
+                        {"vextakon", std::to_string(kon)},
+                        {"vextabest", std::to_string(best)},
+                        {"vextarating", RatingToWire(rating)},
+                        {"vextaR1", record[3]},
+                        {"vextaR2", record[4]}}) == "ok";
     };
     auto record = read();
     if (record.size() < 5)
@@ -233,6 +231,15 @@ bool PlayRatedGame(GameClient& client, const std::string& nick, int score, const
     const auto started = WireToRating(record[2]);
     return started &&
            save(kon, std::max(best, score), RatingAfterGameEnd(kon, score, *started), record);
+}
+
+bool PlayRatedGame(GameClient& client, const std::string& nick, int score, const std::string& pw) {
+    return PlayRatedGame(
+        [&](const std::vector<std::string>& entries) {
+            return client.PostFieldList("/club", entries).body;
+        },
+        [&](const Fields& fields) { return client.PostRawText("/club", fields).body; }, nick, score,
+        pw);
 }
 
 Fields EntryFields(const std::string& nick, int score, const std::string& gid,

@@ -104,6 +104,10 @@ std::string AddZarns(GameClient& client, const std::string& nick, int amount);
 // course of a game plays it: read, start save, read, end save. False when a step failed.
 bool PlayRatedGame(GameClient& client, const std::string& nick, int score,
                    const std::string& pw = "secret1");
+// The same through any client: fieldList and rawText post to the club and return the body.
+bool PlayRatedGame(const std::function<std::string(const std::vector<std::string>&)>& fieldList,
+                   const std::function<std::string(const Fields&)>& rawText,
+                   const std::string& nick, int score, const std::string& pw);
 // A baseline JPEG of that size with a pattern (seed varies it), the form a member's photo takes.
 std::string EncodeJpeg(int width, int height, int seed = 0);
 

@@ -3,15 +3,13 @@
 #include "attack_support.h"
 #include "build_settings.h"
 #include "core/cipher.h"
+#include "support/unused_port.h"
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <jpeglib.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,18 +19,6 @@
 #include <string>
 
 namespace {
-
-int FreePort() {
-    const int sock = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof addr;
-    bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    getsockname(sock, reinterpret_cast<sockaddr*>(&addr), &size);
-    close(sock);
-    return ntohs(addr.sin_port);
-}
 
 int RunScript(const std::string& arguments) {
     const std::string command = std::string(ZENTIRO_SOURCE_DIR) + "/scripts/services " + arguments;
@@ -106,8 +92,8 @@ TEST(ServicesScriptTest, UploadedPhotoIsServed) {
     std::random_device random;
     const std::filesystem::path data =
         std::filesystem::temp_directory_path() / ("zentiro-services-" + std::to_string(random()));
-    const int httpPort = FreePort();
-    const int ftpPort = FreePort();
+    const int httpPort = UnusedLoopbackPort();
+    const int ftpPort = UnusedLoopbackPort();
     const std::string env = "ZENTIRO_LISTEN=127.0.0.1:" + std::to_string(httpPort) +
                             " ZENTIRO_FTP_LISTEN=127.0.0.1:" + std::to_string(ftpPort) + " ";
     ASSERT_EQ(std::system((env + std::string(ZENTIRO_SOURCE_DIR) + "/scripts/services start " +

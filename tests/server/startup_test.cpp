@@ -1,16 +1,13 @@
 // A server that cannot use its database says why and ends, having written nothing.
 #include "server_fixture.h"
 #include "support/server_process.h"
+#include "support/unused_port.h"
 
 #include "core/answers.h"
 
 #include <sqlite3.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <random>
@@ -24,18 +21,6 @@ std::string FileBytes(const std::filesystem::path& file) {
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
-}
-
-int UnusedPort() {
-    const int sock = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof addr;
-    bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    getsockname(sock, reinterpret_cast<sockaddr*>(&addr), &size);
-    close(sock);
-    return ntohs(addr.sin_port);
 }
 
 class StartupTest : public StoreTest {};
@@ -116,7 +101,7 @@ struct BadAddress {
 TEST(PostgresStartupTest, UnreachableOrRefusedDatabaseEndsTheServer) {
     std::vector<BadAddress> cases = {
         {"nothing listens",
-         "postgresql://zentiro@127.0.0.1:" + std::to_string(UnusedPort()) +
+         "postgresql://zentiro@127.0.0.1:" + std::to_string(UnusedLoopbackPort()) +
              "/zentiro?connect_timeout=5",
          {},
          "cannot connect to the PostgreSQL database postgresql://zentiro@127.0.0.1:"},
