@@ -131,15 +131,6 @@ int RowTop(int k) {
     return 70 + 18 * k;
 }
 
-QRect ChangedBox(const QImage& image, const QImage& reference, const QRect& area) {
-    QRect box;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (image.pixel(x, y) != reference.pixel(x, y))
-                box |= QRect(x, y, 1, 1);
-    return box;
-}
-
 QImage Face(const char* name) {
     return PngResourceImage(QLatin1String(name));
 }

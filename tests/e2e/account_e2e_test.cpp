@@ -38,10 +38,8 @@ protected:
         ASSERT_TRUE(folder.isValid());
         ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("game")));
         SetProgramFolder(folder.filePath(QStringLiteral("game")));
-        // The path list moves the club to this server, as an operator would.
-        WritePathList(EncipherEntry("AccPath", base + QStringLiteral("/club")) + "\n");
-        session = std::make_unique<ServiceSession>(program, PathListAddress());
-        session->ConsultPathList();
+        MoveClubHere();
+        session = MakeSession(program);
     }
     void TearDown() override {
         Modal::SetWindowHandler(nullptr);

@@ -18,15 +18,8 @@ class ClubE2e : public ReferenceServer {
 protected:
     void SetUp() override {
         ReferenceServer::SetUp();
-        // The path list moves the club to this server, as an operator would.
-        WritePathList(EncipherEntry("AccPath", base + QStringLiteral("/club")) + "\n");
+        MoveClubHere();
         session = MakeSession(program);
-    }
-
-    std::unique_ptr<ServiceSession> MakeSession(ProgramState& state) {
-        auto made = std::make_unique<ServiceSession>(state, PathListAddress());
-        made->ConsultPathList();
-        return made;
     }
 
     static TZarnUser Member(const std::string& nick, const std::string& pw) {

@@ -44,8 +44,7 @@ protected:
         WritePathList(EncipherEntry("AccPath", base + QStringLiteral("/club")) + "\n" +
                       EncipherEntry("WTGamesPatt", base + QStringLiteral("/wtt")) + "\n" +
                       EncipherEntry("StatPath", base + QStringLiteral("/stat")) + "\n");
-        session = std::make_unique<ServiceSession>(program, PathListAddress());
-        session->ConsultPathList();
+        session = MakeSession(program);
         ASSERT_TRUE(program.WorldTopTenOpen);
         // A member, logged in as the start-up would have done it.
         TZarnUser member;

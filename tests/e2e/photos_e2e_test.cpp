@@ -35,9 +35,8 @@ protected:
         ReferenceServer::SetUp();
         photoFolder = data.filePath("photos");
         // The members, logged in from this computer as before their uploads.
-        WritePathList(EncipherEntry("AccPath", base + QStringLiteral("/club")) + "\n");
-        session = std::make_unique<ServiceSession>(program, PathListAddress());
-        session->ConsultPathList();
+        MoveClubHere();
+        session = MakeSession(program);
         for (const std::string nick : {"Bob", "Who?(2)"}) {
             TZarnUser user;
             user.Nick = nick;

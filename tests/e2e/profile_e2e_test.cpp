@@ -72,10 +72,8 @@ protected:
     }
 
     void Connect() {
-        // The path list moves the club to this server, as an operator would.
-        WritePathList(EncipherEntry("AccPath", base + QStringLiteral("/club")) + "\n");
-        session = std::make_unique<ServiceSession>(program, PathListAddress());
-        session->ConsultPathList();
+        MoveClubHere();
+        session = MakeSession(program);
     }
 
     // A member made and logged in as the account window leaves it.

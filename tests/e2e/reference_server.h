@@ -3,6 +3,8 @@
 // folder, for the end-to-end tests.
 
 #include "build_settings.h"
+#include "online/service_session.h"
+#include "state/program_state.h"
 #include "support/enciphered.h"
 #include "support/server_process.h"
 
@@ -50,6 +52,18 @@ protected:
 
     std::string PathListAddress() const {
         return Enciphered(base + QStringLiteral("/paths.txt"), kEndpointKey);
+    }
+
+    // The path list moves the club to this server, as an operator would.
+    void MoveClubHere() {
+        WritePathList(EncipherEntry("AccPath", base + QStringLiteral("/club")) + "\n");
+    }
+
+    // A session of the state that has read this server's path list.
+    std::unique_ptr<ServiceSession> MakeSession(ProgramState& state) const {
+        auto made = std::make_unique<ServiceSession>(state, PathListAddress());
+        made->ConsultPathList();
+        return made;
     }
 
     // One entry as the operator makes it with the server's own encipher command.

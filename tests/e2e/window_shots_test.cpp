@@ -85,11 +85,10 @@ protected:
     // A club with World Top Ten rows, statistics and one member with a rated game and a
     // profile, logged in.
     void FillClub() {
-        WritePathList(EncipherEntry("AccPath", base + QStringLiteral("/club")) + "\n");
+        MoveClubHere();
         program.SettingsValues.WorldTopTenAddress = Enciphered(base + "/wtt", kEndpointKey);
         program.SettingsValues.StatAddress = Enciphered(base + "/stat", kEndpointKey);
-        session = std::make_unique<ServiceSession>(program, PathListAddress());
-        session->ConsultPathList();
+        session = MakeSession(program);
 
         const char* nicks[] = {"Aurora", "Boris", "Celine", "Dmitri", "Elena",
                                "Farid",  "Greta", "Hiro",   "Ivan",   "Jana"};

@@ -23,7 +23,7 @@ class ZarnsE2e : public ReferenceServer {
 protected:
     void SetUp() override {
         ReferenceServer::SetUp();
-        WritePathList(EncipherEntry("AccPath", base + QStringLiteral("/club")) + "\n");
+        MoveClubHere();
         session = MakeSession(program);
         for (const char* nick : {"Anna", "Boris"})
             ASSERT_EQ(session->ClubCreateAccount(Member(nick)), CreateStatus::Created);
@@ -49,11 +49,6 @@ protected:
         ReferenceServer::TearDown();
     }
 
-    std::unique_ptr<ServiceSession> MakeSession(ProgramState& state) {
-        auto made = std::make_unique<ServiceSession>(state, PathListAddress());
-        made->ConsultPathList();
-        return made;
-    }
     static TZarnUser Member(const std::string& nick) {
         TZarnUser user;
         user.Nick = nick;

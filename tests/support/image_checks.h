@@ -31,3 +31,13 @@ inline bool SameIn(const QImage& a, const QImage& b, const QRect& area) {
                 return false;
     return true;
 }
+
+// Bounding box of the pixels of area that differ from the same pixels of reference.
+inline QRect ChangedBox(const QImage& image, const QImage& reference, const QRect& area) {
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixel(x, y) != reference.pixel(x, y))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
