@@ -96,15 +96,7 @@ TEST_P(AttackTest, NoPrizeWithoutARatedGame) {
         EXPECT_EQ(mal.AddZarns("Mal", i == 0 ? 25 : 10), "no");
     }
     // A game record with its start but no end is no rated game either.
-    EXPECT_EQ(mal.RawText("/club", {{"nick", "Mal"},
-                                    {"pw", "secret1"},
-                                    {"vextakon", "1"},
-                                    {"vextabest", "0"},
-                                    {"vextarating", "1"},
-                                    {"vextaR1", "0"},
-                                    {"vextaR2", "0"}})
-                  .body,
-              "ok");
+    EXPECT_EQ(mal.RawText("/club", RatedStartFields("Mal")).body, "ok");
     EXPECT_EQ(mal.Enter("Mal", 999999, "128"), "$1$");
     EXPECT_EQ(mal.AddZarns("Mal", 25), "no");
     EXPECT_EQ(mal.ReadZarns("Mal"), "$0$");

@@ -255,6 +255,13 @@ Fields EntryFields(const std::string& nick, int score, const std::string& gid,
             {"R10", "#*"}};
 }
 
+GameClient LoggedInAt(int port, const std::string& nick) {
+    GameClient client(port);
+    EXPECT_FALSE(AnswerHasWord(
+        client.PostFieldList("/club", {"nick=" + nick, "pw=secret1", "label0=0"}).body, "no"));
+    return client;
+}
+
 std::string AddZarns(GameClient& client, const std::string& nick, int amount) {
     return client
         .PostRawText("/club",

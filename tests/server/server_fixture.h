@@ -98,6 +98,8 @@ std::string Eventually(const std::function<std::string()>& read, const std::stri
 // A World Top Ten entry as the game's entry window sends it.
 Fields EntryFields(const std::string& nick, int score, const std::string& gid = "28",
                    const std::string& sex = "M");
+// A client of the server at port logged in as nick (the session cookie kept).
+GameClient LoggedInAt(int port, const std::string& nick);
 // A Zarns booking for nick through the client's session; the server's answer.
 std::string AddZarns(GameClient& client, const std::string& nick, int amount);
 // One rated game of the member through the client (and its session, if any), the way the

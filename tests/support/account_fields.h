@@ -18,6 +18,12 @@ inline Fields AccountFields(const std::string& nick, const std::string& sex = "W
             {"R05", "0"},          {"R06", "0"}};
 }
 
+// A new member's first rated game started: the game record's save that counts one game.
+inline Fields RatedStartFields(const std::string& nick) {
+    return {{"nick", nick},       {"pw", "secret1"}, {"vextakon", "1"}, {"vextabest", "0"},
+            {"vextarating", "1"}, {"vextaR1", "0"},  {"vextaR2", "0"}};
+}
+
 // The fields with the named one's value replaced.
 inline Fields With(Fields fields, const std::string& name, const std::string& value) {
     for (auto& [n, v] : fields) {
