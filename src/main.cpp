@@ -1,7 +1,7 @@
-#include "game/champions_file.h"
+#include "files/champions_file.h"
+#include "files/data_folder.h"
 #include "game/start_up.h"
 #include "online/service_session.h"
-#include "platform/files.h"
 #include "state/program_state.h"
 
 #include <QApplication>

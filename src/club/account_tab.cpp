@@ -5,7 +5,7 @@
 #include "core/account_field_check.h"
 #include "core/cipher.h"
 #include "core/countries.h"
-#include "online/user_file.h"
+#include "files/user_file.h"
 #include "platform/ansi_text.h"
 #include "platform/canvas.h"
 #include "platform/fonts.h"

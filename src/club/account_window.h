@@ -60,12 +60,7 @@ public:
     void ShowStatusIcon(std::uint8_t clubState);
 
     void FormShow() override;
-    void TabSheet1Show() { ShowTab(TabAccount); }
-    void TabSheet2Show() { ShowTab(TabResults); }
-    void TabSheet3Show() { ShowTab(TabTopTen); }
     void TabSheet4Show() { ShowTab(TabZarns); }
-    void TabSheet5Show() { ShowTab(TabAboutMe); }
-    void TabSheet6Show() { ShowTab(TabChairman); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "core/field_check.h"
 #include "core/statistics.h"
+#include "files/settings_file.h"
 #include "online/service_session.h"
 #include "platform/ansi_text.h"
 #include "platform/canvas.h"
@@ -11,7 +12,6 @@
 #include "state/program_state.h"
 #include "ui/media.h"
 #include "ui/palette.h"
-#include "ui/settings_file.h"
 #include "ui/skinned_button.h"
 #include "ui/sounds.h"
 #include "ui/words.h"

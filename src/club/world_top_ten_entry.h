@@ -35,8 +35,6 @@ public:
     bool EntryValid() const { return entryValid_; }
 
     PictureBox* Image1() const { return image1_; }
-    PictureBox* Image5() const { return image5_; }
-    QFrame* Panel1() const { return panel1_; }
     QLabel* Label1() const { return label1_; }
     QLabel* Label2() const { return label2_; }
     QLabel* Label3() const { return label3_; }

@@ -1,6 +1,6 @@
 #include "game/champions_window.h"
 
-#include "game/champions_file.h"
+#include "files/champions_file.h"
 #include "platform/ansi_text.h"
 #include "platform/fonts.h"
 #include "platform/picture_box.h"

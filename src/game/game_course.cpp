@@ -1,7 +1,7 @@
 #include "game/game_course.h"
 
 #include "core/rating.h"
-#include "game/champions_file.h"
+#include "game/champions_messages.h"
 #include "online/service_session.h"
 #include "state/program_state.h"
 #include "ui/sounds.h"

@@ -3,6 +3,7 @@
 #include "club/account_window.h"
 #include "club/world_top_ten_entry.h"
 #include "core/statistics.h"
+#include "files/settings_file.h"
 #include "game/board_controller.h"
 #include "game/game_course.h"
 #include "game/name_window.h"
@@ -12,10 +13,10 @@
 #include "platform/modal.h"
 #include "platform/picture_box.h"
 #include "platform/resources.h"
+#include "ui/deferred_close.h"
 #include "ui/dialog_base.h"
 #include "ui/media.h"
 #include "ui/notice_window.h"
-#include "ui/settings_file.h"
 #include "ui/sounds.h"
 #include "ui/words.h"
 
@@ -277,13 +278,8 @@ void TForm1::Button4Click() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (program_.RequestUnderWay || board_->Game().Busy) {
-        // The handler waiting for an answer, or drawing a move, still needs the window: close
-        // once it is done.
-        event->ignore();
-        QTimer::singleShot(0, this, [this] { close(); });
+    if (PutOffClose(*this, *event, program_.RequestUnderWay || board_->Game().Busy))
         return;
-    }
     FormCloseQuery();
     FormClose();
     event->accept();

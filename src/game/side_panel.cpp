@@ -8,7 +8,7 @@
 #include "core/random.h"
 #include "core/rules.h"
 #include "platform/ansi_text.h"
-#include "platform/files.h"
+#include "platform/file_system.h"
 #include "platform/gif_player.h"
 #include "platform/http_client.h"
 #include "platform/modal.h"

@@ -1,12 +1,13 @@
 #include "game/start_up.h"
 
-#include "game/champions_file.h"
+#include "files/settings_file.h"
+#include "game/champions_messages.h"
 #include "game/champions_window.h"
 #include "game/main_window.h"
 #include "game/name_window.h"
 #include "game/side_panel.h"
+#include "online/saved_login.h"
 #include "online/service_session.h"
-#include "online/user_file.h"
 #include "platform/fonts.h"
 #include "state/language_index.h"
 #include "state/program_state.h"
@@ -14,7 +15,6 @@
 #include "ui/language_switch.h"
 #include "ui/notice_window.h"
 #include "ui/options_window.h"
-#include "ui/settings_file.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,7 +1,7 @@
 #include "platform/http_client.h"
 
 #include "platform/curl_library.h"
-#include "platform/files.h"
+#include "platform/file_system.h"
 
 #include <QUrl>
 

@@ -43,8 +43,6 @@ public:
     void SetAccept(const QString& accept) { accept_ = accept; }
     void SetContentType(const QString& contentType) { contentType_ = contentType; }
     void SetUserAgent(const QString& userAgent) { userAgent_ = userAgent; }
-    QString Accept() const { return accept_; }
-    QString ContentType() const { return contentType_; }
     QString UserAgent() const { return userAgent_; }
 
     // Longest wait for the next byte of an answer; stays set for later requests.
@@ -52,14 +50,12 @@ public:
     int ReadTimeoutMs() const { return readTimeoutMs_; }
     // Limit for a whole request, 0 for none beyond MaxRequestMs (which also caps a larger one).
     void SetTotalTimeoutMs(int ms) { totalTimeoutMs_ = ms; }
-    int TotalTimeoutMs() const { return totalTimeoutMs_; }
     // Follows up to five redirects, each to an http or https address on the same host as the
     // first request (a redirect elsewhere fails); off by default.
     void SetFollowRedirects(bool on) { followRedirects_ = on; }
     // The longest answer body; a longer one fails as soon as it is announced or its bytes pass
     // the limit, so no more of it is ever held. 0 for none. MaxAnswerBytes by default.
     void SetAnswerLimit(qsizetype bytes) { answerLimit_ = bytes > 0 ? bytes : 0; }
-    qsizetype AnswerLimit() const { return answerLimit_; }
     // The default limit on or no limit at all.
     void SetAnswerSizeLimited(bool on) { answerLimit_ = on ? MaxAnswerBytes : 0; }
     bool AnswerSizeLimited() const { return answerLimit_ > 0; }

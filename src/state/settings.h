@@ -1,6 +1,6 @@
 #pragma once
 // The values of the settings file beside the program, held for the run. The language is not
-// among them: it is held once, in state/language.h, and written with them.
+// among them: it is held once, in state/language_index.h, and written with them.
 
 #include <QString>
 

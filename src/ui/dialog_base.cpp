@@ -1,6 +1,7 @@
 #include "ui/dialog_base.h"
 
 #include "state/program_state.h"
+#include "ui/deferred_close.h"
 #include "ui/media.h"
 #include "ui/skinned_button.h"
 #include "ui/sounds.h"
@@ -11,12 +12,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
-#include <QTimer>
 
 namespace {
-
-// How often a close that waits for an answer looks again.
-constexpr int CloseRetryMs = 10;
 
 QPointer<QWidget>& HeldMainWindow() {
     static QPointer<QWidget> window;
@@ -97,11 +94,8 @@ void DialogBase::paintEvent(QPaintEvent* event) {
 }
 
 void DialogBase::closeEvent(QCloseEvent* event) {
-    if (requestsOf_ && requestsOf_->RequestUnderWay) {
-        event->ignore();
-        QTimer::singleShot(CloseRetryMs, this, [this] { close(); });
+    if (PutOffClose(*this, *event, requestsOf_ && requestsOf_->RequestUnderWay))
         return;
-    }
     FormClose();
     QDialog::closeEvent(event);
 }

@@ -12,8 +12,9 @@
 #include "online/service_session.h"
 #include "platform/modal.h"
 #include "platform/sound.h"
-#include "platform/test_http_server.h"
 #include "state/program_state.h"
+#include "support/enciphered.h"
+#include "support/test_http_server.h"
 #include "ui/about_window.h"
 #include "ui/notice_window.h"
 #include "ui/options_window.h"
@@ -41,10 +42,8 @@ protected:
             });
         ServeClubPathList(server);
         server.Start();
-        program.SettingsValues.WorldTopTenAddress =
-            CipherEncode(server.Url("/wtt").toStdString(), kEndpointKey);
-        program.SettingsValues.StatAddress =
-            CipherEncode(server.Url("/stat").toStdString(), kEndpointKey);
+        program.SettingsValues.WorldTopTenAddress = Enciphered(server.Url("/wtt"), kEndpointKey);
+        program.SettingsValues.StatAddress = Enciphered(server.Url("/stat"), kEndpointKey);
         session = ClubSessionOf(server, program);
         // Logged in, so the member's buttons act rather than return at once.
         ClubValues& club = program.Club;

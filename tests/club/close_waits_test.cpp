@@ -7,8 +7,9 @@
 #include "club/stat_window.h"
 #include "core/cipher.h"
 #include "online/service_session.h"
-#include "platform/test_http_server.h"
 #include "state/program_state.h"
+#include "support/enciphered.h"
+#include "support/test_http_server.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -32,8 +33,7 @@ TEST(CloseWaits, ForTheRequestUnderWay) {
     ServeClubPathList(server);
     server.Start();
     ProgramState program;
-    program.SettingsValues.StatAddress =
-        CipherEncode(server.Url("/stat").toStdString(), kEndpointKey);
+    program.SettingsValues.StatAddress = Enciphered(server.Url("/stat"), kEndpointKey);
     const std::unique_ptr<ServiceSession> session = ClubSessionOf(server, program);
 
     const std::function<QWidget*()> windows[] = {

@@ -11,9 +11,9 @@
 #include "platform/modal.h"
 #include "platform/picture_box.h"
 #include "platform/resources.h"
-#include "platform/test_http_server.h"
 #include "state/language_index.h"
 #include "state/program_state.h"
+#include "support/test_http_server.h"
 #include "ui/notice_window.h"
 #include "ui/skinned_button.h"
 

@@ -9,9 +9,10 @@
 #include "core/cipher.h"
 #include "online/service_session.h"
 #include "platform/picture_box.h"
-#include "platform/test_http_server.h"
 #include "state/language_index.h"
 #include "state/program_state.h"
+#include "support/image_checks.h"
+#include "support/test_http_server.h"
 #include "ui/skinned_button.h"
 
 #include <QCoreApplication>
@@ -81,10 +82,6 @@ std::optional<std::pair<int, int>> TextExtent(const QImage& picture, int x1, int
     if (right < left)
         return std::nullopt;
     return std::pair{left, right};
-}
-
-bool SameArea(const QImage& a, const QImage& b, const QRect& area) {
-    return a.copy(area) == b.copy(area);
 }
 
 class ResultsTabsTest : public ::testing::Test {
@@ -257,7 +254,7 @@ TEST_F(ResultsTabsTest, TopTenRowsFullShortAndFailed) {
         FillTopTen(c.members);
         program.Club.Top10Ok = c.readOk;
         const QImage picture = TopTenPicture();
-        EXPECT_TRUE(SameArea(picture, blank, QRect(0, 0, 702, 91))) << "title and header";
+        EXPECT_TRUE(SameIn(picture, blank, QRect(0, 0, 702, 91))) << "title and header";
         for (int i = 1; i <= 10; ++i) {
             SCOPED_TRACE(i);
             const int top = 60 + 30 * i;
@@ -269,8 +266,8 @@ TEST_F(ResultsTabsTest, TopTenRowsFullShortAndFailed) {
 
             const bool shown = c.readOk && i <= c.members;
             const QRect flag(268, 70 + 30 * i, 14, 12), face(318, 68 + 30 * i, 16, 16);
-            EXPECT_EQ(!SameArea(picture, blank, flag), shown);
-            EXPECT_EQ(!SameArea(picture, blank, face), shown);
+            EXPECT_EQ(!SameIn(picture, blank, flag), shown);
+            EXPECT_EQ(!SameIn(picture, blank, face), shown);
             const auto number = TextExtent(picture, 11, top + 2, 50, top + 29);
             const auto nick = TextExtent(picture, 51, top + 2, 250, top + 29);
             const auto city = TextExtent(picture, 351, top + 2, 550, top + 29);
@@ -286,7 +283,7 @@ TEST_F(ResultsTabsTest, TopTenRowsFullShortAndFailed) {
                 EXPECT_NEAR(city->first, 356, 2);
                 EXPECT_NEAR(rating->second, 685, 3);
             } else {
-                EXPECT_TRUE(SameArea(picture, blank, QRect(10, top, 683, 31)));
+                EXPECT_TRUE(SameIn(picture, blank, QRect(10, top, 683, 31)));
             }
         }
     }

@@ -4,16 +4,17 @@
 
 #include "build_settings.h"
 #include "core/cipher.h"
+#include "files/settings_file.h"
 #include "online/service_session.h"
 #include "platform/ansi_text.h"
-#include "platform/files.h"
+#include "platform/file_system.h"
 #include "platform/modal.h"
 #include "platform/picture_box.h"
 #include "platform/sound.h"
-#include "platform/test_http_server.h"
 #include "state/language_index.h"
 #include "state/program_state.h"
-#include "ui/settings_file.h"
+#include "support/enciphered.h"
+#include "support/test_http_server.h"
 #include "ui/skinned_button.h"
 #include "ui/words.h"
 
@@ -31,10 +32,6 @@
 #include <optional>
 
 namespace {
-
-std::string Enc(const QString& url) {
-    return CipherEncode(url.toStdString(), kEndpointKey);
-}
 
 const QString LastLikeNick = QStringLiteral(u"Ёжик");
 
@@ -61,8 +58,9 @@ protected:
 
     // The session takes the settings' address when it is made.
     void UseStatAddress(const QString& url) {
-        settings.StatAddress = Enc(url);
-        session = std::make_unique<ServiceSession>(program, Enc(UnreachableUrl()));
+        settings.StatAddress = Enciphered(url, kEndpointKey);
+        session =
+            std::make_unique<ServiceSession>(program, Enciphered(UnreachableUrl(), kEndpointKey));
     }
     void Answer(std::string read, std::string write) {
         std::lock_guard lock(mutex);

@@ -11,8 +11,10 @@
 #include "platform/picture_box.h"
 #include "platform/resources.h"
 #include "platform/sound.h"
-#include "platform/test_http_server.h"
 #include "state/program_state.h"
+#include "support/enciphered.h"
+#include "support/image_checks.h"
+#include "support/test_http_server.h"
 #include "ui/country_lists.h"
 #include "ui/media.h"
 #include "ui/skinned_button.h"
@@ -129,39 +131,6 @@ int RowTop(int k) {
     return 70 + 18 * k;
 }
 
-// Every fully opaque pixel of the picture is found at the position in the image.
-bool Shows(const QImage& image, QPoint at, const QImage& picture) {
-    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
-    int opaque = 0;
-    for (int y = 0; y < argb.height(); ++y)
-        for (int x = 0; x < argb.width(); ++x) {
-            const QColor pixel = argb.pixelColor(x, y);
-            if (pixel.alpha() != 255)
-                continue;
-            ++opaque;
-            if (image.pixelColor(at.x() + x, at.y() + y).rgb() != pixel.rgb())
-                return false;
-        }
-    return opaque > 0;
-}
-
-bool SameIn(const QImage& a, const QImage& b, const QRect& area) {
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return false;
-    return true;
-}
-
-QRect ChangedBox(const QImage& image, const QImage& reference, const QRect& area) {
-    QRect box;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (image.pixel(x, y) != reference.pixel(x, y))
-                box |= QRect(x, y, 1, 1);
-    return box;
-}
-
 QImage Face(const char* name) {
     return PngResourceImage(QLatin1String(name));
 }
@@ -171,8 +140,7 @@ protected:
     void SetUp() override {
         Modal::ClearHistory();
         ClearStartedSounds();
-        program.SettingsValues.WorldTopTenAddress =
-            CipherEncode(ToAnsi(server.Url()), kEndpointKey);
+        program.SettingsValues.WorldTopTenAddress = Enciphered(server.Url(), kEndpointKey);
         session = std::make_unique<ServiceSession>(program);
     }
     void TearDown() override {
@@ -203,7 +171,7 @@ protected:
         FakeWorldTopTen empty;
         ProgramState other;
         other.WorldTopTenAndroid = program.WorldTopTenAndroid;
-        other.SettingsValues.WorldTopTenAddress = CipherEncode(ToAnsi(empty.Url()), kEndpointKey);
+        other.SettingsValues.WorldTopTenAddress = Enciphered(empty.Url(), kEndpointKey);
         ServiceSession otherSession(other);
         TFormServerRead* view = new TFormServerRead(other, otherSession);
         view->FormShow();

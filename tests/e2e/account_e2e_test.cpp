@@ -5,9 +5,9 @@
 
 #include "club/account_tab.h"
 #include "club/account_window.h"
+#include "files/user_file.h"
 #include "online/service_session.h"
-#include "online/user_file.h"
-#include "platform/files.h"
+#include "platform/file_system.h"
 #include "platform/modal.h"
 #include "state/program_state.h"
 #include "ui/notice_window.h"
@@ -38,10 +38,8 @@ protected:
         ASSERT_TRUE(folder.isValid());
         ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("game")));
         SetProgramFolder(folder.filePath(QStringLiteral("game")));
-        // The path list moves the club to this server, as an operator would.
-        WritePathList(EncipherEntry("AccPath", base + QStringLiteral("/club")) + "\n");
-        session = std::make_unique<ServiceSession>(program, PathListAddress());
-        session->ConsultPathList();
+        MoveClubHere();
+        session = MakeSession(program);
     }
     void TearDown() override {
         Modal::SetWindowHandler(nullptr);

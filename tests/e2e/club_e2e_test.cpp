@@ -4,9 +4,10 @@
 #include "reference_server.h"
 
 #include "core/rating.h"
+#include "files/user_file.h"
+#include "online/saved_login.h"
 #include "online/service_session.h"
-#include "online/user_file.h"
-#include "platform/files.h"
+#include "platform/file_system.h"
 #include "state/program_state.h"
 
 #include <QDir>
@@ -17,15 +18,8 @@ class ClubE2e : public ReferenceServer {
 protected:
     void SetUp() override {
         ReferenceServer::SetUp();
-        // The path list moves the club to this server, as an operator would.
-        WritePathList(EncipherEntry("AccPath", base + QStringLiteral("/club")) + "\n");
+        MoveClubHere();
         session = MakeSession(program);
-    }
-
-    std::unique_ptr<ServiceSession> MakeSession(ProgramState& state) {
-        auto made = std::make_unique<ServiceSession>(state, PathListAddress());
-        made->ConsultPathList();
-        return made;
     }
 
     static TZarnUser Member(const std::string& nick, const std::string& pw) {
@@ -103,10 +97,7 @@ TEST_F(ClubE2e, ZarnsWithinTheMembersOwnSession) {
     s.ClubReadZarns("Anna", ok);
     EXPECT_FALSE(ok); // nobody is logged in in this session yet
 
-    QProcess admin;
-    admin.start(QStringLiteral(ZENTIRO_SERVER_BINARY),
-                {"admin", "credit", "--data", data.path(), "Anna", "40"});
-    ASSERT_TRUE(admin.waitForFinished(5000));
+    ASSERT_EQ(AdminCredit("Anna", 40).code, 0);
 
     TZarnUser user;
     ASSERT_TRUE(s.ClubLogin("Anna", "secret1", user));

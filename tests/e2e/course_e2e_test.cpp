@@ -14,7 +14,7 @@
 #include "game/name_window.h"
 #include "game/side_panel.h"
 #include "online/service_session.h"
-#include "platform/files.h"
+#include "platform/file_system.h"
 #include "platform/modal.h"
 #include "platform/picture_box.h"
 #include "platform/resources.h"
@@ -44,8 +44,7 @@ protected:
         WritePathList(EncipherEntry("AccPath", base + QStringLiteral("/club")) + "\n" +
                       EncipherEntry("WTGamesPatt", base + QStringLiteral("/wtt")) + "\n" +
                       EncipherEntry("StatPath", base + QStringLiteral("/stat")) + "\n");
-        session = std::make_unique<ServiceSession>(program, PathListAddress());
-        session->ConsultPathList();
+        session = MakeSession(program);
         ASSERT_TRUE(program.WorldTopTenOpen);
         // A member, logged in as the start-up would have done it.
         TZarnUser member;

@@ -9,9 +9,9 @@
 #include "online/path_list.h"
 #include "platform/ansi_text.h"
 #include "platform/http_client.h"
+#include "support/account_fields.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -63,20 +63,10 @@ TEST_F(ReferenceServer, ClubAccountOverTheGamesClientAndReaders) {
     auto text = [](const HttpResult& r) { return r.body.toStdString(); };
 
     // A city with "no" inside must not read as a refusal.
-    std::string create = JoinRawText({{"nick", "Bruno"},
-                                      {"pw", "secret1"},
-                                      {"city", "Snowdon"},
-                                      {"country1", "Russia"},
-                                      {"country2", "1-001"},
-                                      {"sex", "M"},
-                                      {"email", "bruno@nomail.org"},
-                                      {"dater", "15.12.2026"},
-                                      {"R01", "xxx"},
-                                      {"R02", "xxx"},
-                                      {"R03", "xxx"},
-                                      {"R04", "0"},
-                                      {"R05", "0"},
-                                      {"R06", "0"}});
+    using zentiro::test::With;
+    std::string create =
+        JoinRawText(With(With(zentiro::test::AccountFields("Bruno", "M"), "city", "Snowdon"),
+                         "email", "bruno@nomail.org"));
     HttpResult created = client.Post(club, QByteArray::fromStdString(create));
     ASSERT_TRUE(created.ok) << created.error.toStdString();
     EXPECT_TRUE(AnswerHasWord(text(created), "ok"));

@@ -1,18 +1,17 @@
 // Member photos uploaded over FTP through the club's drop box into the reference server's photo
 // store and read back from the reference server, as the profile and account windows do.
 
-#include "photo_drop_box.h"
 #include "reference_server.h"
 
 #include "online/photos.h"
 #include "online/service_session.h"
 #include "platform/pictures.h"
 #include "state/program_state.h"
+#include "support/photo_upload.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcessEnvironment>
 
 namespace {
 
@@ -36,9 +35,8 @@ protected:
         ReferenceServer::SetUp();
         photoFolder = data.filePath("photos");
         // The members, logged in from this computer as before their uploads.
-        WritePathList(EncipherEntry("AccPath", base + QStringLiteral("/club")) + "\n");
-        session = std::make_unique<ServiceSession>(program, PathListAddress());
-        session->ConsultPathList();
+        MoveClubHere();
+        session = MakeSession(program);
         for (const std::string nick : {"Bob", "Who?(2)"}) {
             TZarnUser user;
             user.Nick = nick;
@@ -55,11 +53,10 @@ protected:
         const QString user = ServicesValue("ftp_user");
         const QString password = ServicesValue("ftp_password");
         ASSERT_FALSE(user.isEmpty());
-        const QString host = dropBox.Start(data.path(), user, password);
-        ASSERT_FALSE(host.isEmpty());
+        ASSERT_TRUE(dropBox.Start(user.toStdString(), password.toStdString(), DataFolder()));
 
         account = BuildPhotoUploadAccount();
-        account.host = host;
+        account.host = QStringLiteral("127.0.0.1:%1").arg(dropBox.Port());
         account.folder = "/";
     }
     void TearDown() override {
@@ -72,7 +69,7 @@ protected:
     QString photoFolder;
     ProgramState program;
     std::unique_ptr<ServiceSession> session;
-    PhotoDropBox dropBox;
+    zentiro::test::PhotoUploadProcess dropBox;
     PhotoUploadAccount account;
 };
 

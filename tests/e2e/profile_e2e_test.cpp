@@ -2,10 +2,10 @@
 // saved through the window and read back, and a photo uploaded over a real FTP server that the
 // tabs then show.
 
-#include "photo_drop_box.h"
 #include "reference_server.h"
-
-#include "platform/test_http_server.h"
+#include "support/ftp_server.h"
+#include "support/photo_upload.h"
+#include "support/test_http_server.h"
 
 #include "club/account_window.h"
 #include "club/profile_tabs.h"
@@ -25,7 +25,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcessEnvironment>
 #include <QTabWidget>
 #include <QTest>
 #include <QUrl>
@@ -73,10 +72,8 @@ protected:
     }
 
     void Connect() {
-        // The path list moves the club to this server, as an operator would.
-        WritePathList(EncipherEntry("AccPath", base + QStringLiteral("/club")) + "\n");
-        session = std::make_unique<ServiceSession>(program, PathListAddress());
-        session->ConsultPathList();
+        MoveClubHere();
+        session = MakeSession(program);
     }
 
     // A member made and logged in as the account window leaves it.
@@ -248,47 +245,16 @@ protected:
         account.folder = QStringLiteral("/");
         session->SetPhotoStore(account, base + QStringLiteral("/photos/"));
     }
-    void TearDown() override {
-        if (ftp.state() != QProcess::NotRunning) {
-            ftp.kill();
-            ftp.waitForFinished(3000);
-        }
-        ProfileE2e::TearDown();
-    }
 
     // A real FTP server whose root is the served photo folder. With servedInstead, every
     // stored file is replaced by that file, as a store that re-encodes uploads would: what the
     // club serves is then told apart from what was sent.
     void StartFtp(const QString& servedInstead = QString()) {
-        const char* script = R"(
-import os, shutil
-from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
-from pyftpdlib.servers import FTPServer
-class Handler(FTPHandler):
-    def on_file_received(self, file):
-        if os.environ.get("ZFTP_SERVED"):
-            shutil.copyfile(os.environ["ZFTP_SERVED"], file)
-authorizer = DummyAuthorizer()
-authorizer.add_user(os.environ["ZFTP_USER"], os.environ["ZFTP_PASSWORD"],
-                    os.environ["ZFTP_ROOT"], perm="elw")
-Handler.authorizer = authorizer
-server = FTPServer(("127.0.0.1", 0), Handler)
-print(server.address[1], flush=True)
-server.serve_forever()
-)";
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("ZFTP_USER", account.user);
-        env.insert("ZFTP_PASSWORD", account.password);
-        env.insert("ZFTP_ROOT", photoFolder);
-        env.insert("ZFTP_SERVED", servedInstead);
-        ftp.setProcessEnvironment(env);
-        ftp.start("/usr/bin/python3", {"-c", script});
-        ASSERT_TRUE(ftp.waitForStarted(5000));
-        ASSERT_TRUE(ftp.waitForReadyRead(10000)) << ftp.readAllStandardError().toStdString();
-        const QByteArray port = ftp.readLine().trimmed();
-        ASSERT_FALSE(port.isEmpty());
-        account.host = QStringLiteral("127.0.0.1:") + QString::fromLatin1(port);
+        ASSERT_TRUE(ftp.Start(account.user.toStdString(), account.password.toStdString(),
+                              QFile::encodeName(photoFolder).toStdString(),
+                              QFile::encodeName(servedInstead).toStdString()))
+            << ftp.Errors();
+        account.host = QString::fromStdString(ftp.Host());
         session->SetPhotoStore(account, base + QStringLiteral("/photos/"));
     }
 
@@ -302,7 +268,7 @@ server.serve_forever()
 
     QString photoFolder;
     PhotoUploadAccount account;
-    QProcess ftp;
+    zentiro::test::FtpServerProcess ftp;
 };
 
 TEST_F(ProfilePhotoE2e, UploadedPhotoIsShownAsTheClubServesItOnBothTabs) {
@@ -416,10 +382,10 @@ TEST_F(ProfilePhotoE2e, UploadThroughTheClubsDropBoxIsShown) {
     const QRgb sent = qRgb(200, 30, 30);
     const QString chosen = WriteFile("mine.jpg", PhotoJpeg(sent));
     LogInNewMember("Ann", "secret1");
-    PhotoDropBox dropBox;
-    const QString host = dropBox.Start(data.path(), account.user, account.password);
-    ASSERT_FALSE(host.isEmpty());
-    account.host = host;
+    zentiro::test::PhotoUploadProcess dropBox;
+    ASSERT_TRUE(
+        dropBox.Start(account.user.toStdString(), account.password.toStdString(), DataFolder()));
+    account.host = QStringLiteral("127.0.0.1:%1").arg(dropBox.Port());
     session->SetPhotoStore(account, base + QStringLiteral("/photos/"));
 
     Open([&](TFAcc1& window) { OpenProfile(window); },

@@ -3,44 +3,33 @@
 // folder, for the end-to-end tests.
 
 #include "build_settings.h"
-#include "core/cipher.h"
-#include "platform/ansi_text.h"
+#include "online/service_session.h"
+#include "state/program_state.h"
+#include "support/enciphered.h"
+#include "support/server_process.h"
 
 #include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
-
-inline std::string Enciphered(const QString& address, std::uint16_t key) {
-    return CipherEncode(ToAnsi(address), key);
-}
+#include <string>
+#include <vector>
 
 class ReferenceServer : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(data.isValid());
-        Start(QStringLiteral("127.0.0.1:0"));
+        Start();
     }
 
-    // Starts the server on listen ("host:port", port 0 for a free one) and sets base.
-    void Start(const QString& listen) {
+    // Starts the server on a free loopback port and sets base.
+    void Start() {
         Stop();
-        process = std::make_unique<QProcess>();
-        process->setProgram(QStringLiteral(ZENTIRO_SERVER_BINARY));
-        process->setArguments({"--listen", listen, "--data", data.path()});
-        process->start();
-        ASSERT_TRUE(process->waitForStarted(5000));
-        // The first line names the address it serves.
-        QByteArray out;
-        while (!out.contains('\n') && process->waitForReadyRead(5000))
-            out += process->readAllStandardOutput();
-        auto m = QRegularExpression(QStringLiteral("http://127\\.0\\.0\\.1:(\\d+)"))
-                     .match(QString::fromUtf8(out));
-        ASSERT_TRUE(m.hasMatch()) << out.toStdString();
-        base = QStringLiteral("http://127.0.0.1:") + m.captured(1);
+        process = std::make_unique<zentiro::test::ServerProcess>();
+        ASSERT_TRUE(process->Start({"--data", DataFolder()})) << process->Errors();
+        base = QStringLiteral("http://127.0.0.1:") + QString::number(process->Port());
     }
 
     void TearDown() override { Stop(); }
@@ -48,18 +37,12 @@ protected:
     void Stop() {
         if (!process)
             return;
-        if (process->state() != QProcess::NotRunning) {
-            process->terminate();
-            if (!process->waitForFinished(5000)) {
-                process->kill();
-                process->waitForFinished(5000);
-            }
-        }
+        process->Stop(SIGTERM, 5000);
         process.reset();
     }
 
     // Up again with the same data, after Stop (on a new port: the old one may linger).
-    void Restart() { Start(QStringLiteral("127.0.0.1:0")); }
+    void Restart() { Start(); }
 
     void WritePathList(const QByteArray& utf8) {
         QFile f(data.filePath(QStringLiteral("paths.txt")));
@@ -71,15 +54,35 @@ protected:
         return Enciphered(base + QStringLiteral("/paths.txt"), kEndpointKey);
     }
 
-    // One entry as the operator makes it with the server's own encipher command.
-    QByteArray EncipherEntry(const QString& key, const QString& address) {
-        QProcess tool;
-        tool.start(QStringLiteral(ZENTIRO_SERVER_BINARY), {"encipher", key, address});
-        EXPECT_TRUE(tool.waitForFinished(5000));
-        return tool.readAllStandardOutput().trimmed();
+    // The path list moves the club to this server, as an operator would.
+    void MoveClubHere() {
+        WritePathList(EncipherEntry("AccPath", base + QStringLiteral("/club")) + "\n");
     }
 
+    // A session of the state that has read this server's path list.
+    std::unique_ptr<ServiceSession> MakeSession(ProgramState& state) const {
+        auto made = std::make_unique<ServiceSession>(state, PathListAddress());
+        made->ConsultPathList();
+        return made;
+    }
+
+    // One entry as the operator makes it with the server's own encipher command.
+    QByteArray EncipherEntry(const QString& key, const QString& address) {
+        const zentiro::test::Finished made =
+            zentiro::test::RunServerCommand({"encipher", key.toStdString(), address.toStdString()});
+        EXPECT_EQ(made.code, 0) << made.err;
+        return QByteArray::fromStdString(made.out).trimmed();
+    }
+
+    // The operator books a payment of Zarns for a member with the server's own command.
+    zentiro::test::Finished AdminCredit(const std::string& nick, int amount) const {
+        return zentiro::test::RunServerCommand(
+            {"admin", "credit", "--data", DataFolder(), nick, std::to_string(amount)});
+    }
+
+    std::string DataFolder() const { return QFile::encodeName(data.path()).toStdString(); }
+
     QTemporaryDir data;
-    std::unique_ptr<QProcess> process;
+    std::unique_ptr<zentiro::test::ServerProcess> process;
     QString base;
 };

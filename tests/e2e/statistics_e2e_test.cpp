@@ -2,11 +2,11 @@
 
 #include "reference_server.h"
 
+#include "files/settings_file.h"
 #include "game/start_up.h"
 #include "online/service_session.h"
-#include "platform/files.h"
+#include "platform/file_system.h"
 #include "state/program_state.h"
-#include "ui/settings_file.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "game/name_window.h"
 #include "game/start_up.h"
 #include "online/service_session.h"
-#include "platform/files.h"
+#include "platform/file_system.h"
 #include "platform/gif_player.h"
 #include "platform/modal.h"
 #include "platform/pacing.h"
@@ -89,11 +89,10 @@ protected:
     // A club with World Top Ten rows, statistics and one member with a rated game and a
     // profile, logged in.
     void FillClub() {
-        WritePathList(EncipherEntry("AccPath", base + QStringLiteral("/club")) + "\n");
+        MoveClubHere();
         program.SettingsValues.WorldTopTenAddress = Enciphered(base + "/wtt", kEndpointKey);
         program.SettingsValues.StatAddress = Enciphered(base + "/stat", kEndpointKey);
-        session = std::make_unique<ServiceSession>(program, PathListAddress());
-        session->ConsultPathList();
+        session = MakeSession(program);
 
         const char* nicks[] = {"Aurora", "Boris", "Celine", "Dmitri", "Elena",
                                "Farid",  "Greta", "Hiro",   "Ivan",   "Jana"};

@@ -11,6 +11,7 @@
 #include "platform/picture_box.h"
 #include "platform/resources.h"
 #include "state/program_state.h"
+#include "support/image_checks.h"
 #include "ui/country_lists.h"
 #include "ui/skinned_button.h"
 
@@ -20,26 +21,6 @@ namespace {
 
 int RowTop(int k) {
     return 70 + 18 * k;
-}
-
-// Every fully opaque pixel of the picture is found at the position in the image.
-bool Shows(const QImage& image, QPoint at, const QImage& picture) {
-    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
-    int opaque = 0;
-    for (int y = 0; y < argb.height(); ++y)
-        for (int x = 0; x < argb.width(); ++x) {
-            const QColor pixel = argb.pixelColor(x, y);
-            if (pixel.alpha() != 255)
-                continue;
-            ++opaque;
-            if (image.pixelColor(at.x() + x, at.y() + y).rgb() != pixel.rgb())
-                return false;
-        }
-    return opaque > 0;
-}
-
-bool SameIn(const QImage& a, const QImage& b, const QRect& area) {
-    return a.copy(area) == b.copy(area);
 }
 
 class WorldTopTenE2e : public ReferenceServer {

@@ -23,7 +23,7 @@ class ZarnsE2e : public ReferenceServer {
 protected:
     void SetUp() override {
         ReferenceServer::SetUp();
-        WritePathList(EncipherEntry("AccPath", base + QStringLiteral("/club")) + "\n");
+        MoveClubHere();
         session = MakeSession(program);
         for (const char* nick : {"Anna", "Boris"})
             ASSERT_EQ(session->ClubCreateAccount(Member(nick)), CreateStatus::Created);
@@ -49,11 +49,6 @@ protected:
         ReferenceServer::TearDown();
     }
 
-    std::unique_ptr<ServiceSession> MakeSession(ProgramState& state) {
-        auto made = std::make_unique<ServiceSession>(state, PathListAddress());
-        made->ConsultPathList();
-        return made;
-    }
     static TZarnUser Member(const std::string& nick) {
         TZarnUser user;
         user.Nick = nick;
@@ -66,11 +61,8 @@ protected:
     }
     // The operator books Zarns for a member.
     void Credit(const char* nick, int amount) {
-        QProcess admin;
-        admin.start(QStringLiteral(ZENTIRO_SERVER_BINARY),
-                    {"admin", "credit", "--data", data.path(), nick, QString::number(amount)});
-        ASSERT_TRUE(admin.waitForFinished(5000));
-        ASSERT_EQ(admin.exitCode(), 0) << admin.readAllStandardError().toStdString();
+        const zentiro::test::Finished booked = AdminCredit(nick, amount);
+        ASSERT_EQ(booked.code, 0) << booked.err;
     }
     // A member's balance as the server holds it, read in that member's own session.
     std::int32_t ServerBalance(const std::string& nick) {

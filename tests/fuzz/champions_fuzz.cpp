@@ -4,9 +4,9 @@
 // many megabytes stay small in the corpus.
 
 #include "core/champions_checksum.h"
+#include "files/champions_file.h"
 #include "fuzz_check.h"
-#include "game/champions_file.h"
-#include "platform/files.h"
+#include "platform/file_system.h"
 #include "scratch_folder.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 // The settings file beside the program: any bytes as the file, read; then written back and
 // read twice more, which must settle on the same values (nothing drifts from start to start).
 
+#include "files/settings_file.h"
 #include "fuzz_check.h"
 #include "scratch_folder.h"
-#include "ui/settings_file.h"
 
 #include <cstdint>
 

@@ -5,9 +5,9 @@
 #include "build_settings_plain.h"
 #include "core/cipher.h"
 #include "core/club.h"
+#include "files/user_file.h"
 #include "fuzz_check.h"
-#include "online/user_file.h"
-#include "platform/files.h"
+#include "platform/file_system.h"
 #include "scratch_folder.h"
 #include "state/program_state.h"
 

@@ -2,7 +2,7 @@
 // A valid champions file in a test's program folder.
 
 #include "build_settings.h"
-#include "game/champions_file.h"
+#include "files/champions_file.h"
 
 #include <QFile>
 #include <QString>

@@ -1,15 +1,16 @@
 #include "champions_install.h"
-#include "game/champions_file.h"
+#include "files/champions_file.h"
+#include "files/settings_file.h"
 #include "game/champions_window.h"
 #include "game/name_window.h"
-#include "ui/settings_file.h"
 
 #include "build_settings.h"
-#include "platform/files.h"
+#include "platform/file_system.h"
 #include "platform/gif_player.h"
 #include "platform/modal.h"
 #include "platform/picture_box.h"
 #include "platform/sound.h"
+#include "support/image_checks.h"
 #include "ui/media.h"
 #include "ui/skinned_button.h"
 #include "ui/words.h"
@@ -24,15 +25,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QRect ChangedBox(const QImage& image, const QImage& reference, const QRect& area) {
-    QRect box;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (image.pixel(x, y) != reference.pixel(x, y))
-                box |= QRect(x, y, 1, 1);
-    return box;
-}
 
 class WindowsTest : public ::testing::Test {
 protected:

@@ -6,14 +6,15 @@
 #include "champions_install.h"
 
 #include "core/cipher.h"
-#include "game/champions_file.h"
+#include "files/champions_file.h"
 #include "game/game_course.h"
 #include "online/service_session.h"
-#include "platform/files.h"
+#include "platform/file_system.h"
 #include "platform/modal.h"
 #include "platform/sound.h"
-#include "platform/test_http_server.h"
 #include "state/program_state.h"
+#include "support/enciphered.h"
+#include "support/test_http_server.h"
 #include "ui/words.h"
 
 #include <QTemporaryDir>
@@ -117,8 +118,7 @@ protected:
         SetProgramFolder(folder.path());
         InstallChampions(folder.path(), FirstScore);
         server.Get("/paths.txt", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_content("AccPath=" + CipherEncode(server.Url("/club").toStdString(), kClubKey) +
-                                "#",
+            res.set_content("AccPath=" + Enciphered(server.Url("/club"), kClubKey) + "#",
                             "text/plain");
         });
         server.Post("/stat", [this](const httplib::Request&, httplib::Response& res) {
@@ -130,10 +130,9 @@ protected:
             res.set_content("no", "text/html");
         });
         server.Start();
-        program.SettingsValues.StatAddress =
-            CipherEncode(server.Url("/stat").toStdString(), kEndpointKey);
+        program.SettingsValues.StatAddress = Enciphered(server.Url("/stat"), kEndpointKey);
         session = std::make_unique<ServiceSession>(
-            program, CipherEncode(server.Url("/paths.txt").toStdString(), kEndpointKey));
+            program, Enciphered(server.Url("/paths.txt"), kEndpointKey));
         session->ConsultPathList();
         course = std::make_unique<GameCourse>(program, *session, view);
         program.WorldTopTenOpen = true;

@@ -1,8 +1,8 @@
 #include "window_fixture.h"
 
-#include "platform/files.h"
+#include "files/settings_file.h"
+#include "platform/file_system.h"
 #include "platform/modal.h"
-#include "ui/settings_file.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -419,6 +419,21 @@ TEST_F(WindowTest, ChampionsAndClosingWaitWhileTheBoardIsBusy) {
     form->close();
     EXPECT_TRUE(form->isVisible()); // carried out once the move is drawn
     form->BoardControl().Game().Busy = false;
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form->isVisible());
+    SetProgramFolder(QString());
+}
+
+TEST_F(WindowTest, ClosingWaitsForTheRequestUnderWay) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SetProgramFolder(dir.path());
+    form->Program().RequestUnderWay = true;
+    form->show();
+    form->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form->isVisible()); // the handler waiting for the answer still needs it
+    form->Program().RequestUnderWay = false;
     QCoreApplication::processEvents();
     EXPECT_FALSE(form->isVisible());
     SetProgramFolder(QString());

@@ -10,14 +10,15 @@
 #include "core/random.h"
 #include "platform/ansi_text.h"
 #include "platform/canvas.h"
-#include "platform/files.h"
+#include "platform/file_system.h"
 #include "platform/gif_player.h"
 #include "platform/modal.h"
 #include "platform/picture_box.h"
 #include "platform/shell.h"
 #include "platform/sound.h"
-#include "platform/test_http_server.h"
 #include "state/program_state.h"
+#include "support/enciphered.h"
+#include "support/test_http_server.h"
 #include "ui/notice_window.h"
 #include "ui/words.h"
 
@@ -53,10 +54,9 @@ protected:
         controls.RxGIFAn2->setGeometry(545, 260, 143, 143);
         window.show();
         // Nothing listens at the statistics address.
-        program.SettingsValues.StatAddress =
-            CipherEncode(UnreachableUrl("/stat").toStdString(), kEndpointKey);
+        program.SettingsValues.StatAddress = Enciphered(UnreachableUrl("/stat"), kEndpointKey);
         program.SettingsValues.WorldTopTenAddress =
-            CipherEncode(UnreachableUrl("/wtt").toStdString(), kEndpointKey);
+            Enciphered(UnreachableUrl("/wtt"), kEndpointKey);
         session = std::make_unique<ServiceSession>(program);
         panel = std::make_unique<SidePanel>(controls, program, *session);
         Modal::ClearHistory();

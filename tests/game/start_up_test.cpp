@@ -5,24 +5,25 @@
 #include "champions_install.h"
 
 #include "core/cipher.h"
+#include "files/settings_file.h"
+#include "files/user_file.h"
 #include "game/champions_window.h"
 #include "game/main_window.h"
 #include "game/name_window.h"
 #include "game/side_panel.h"
 #include "game/start_up.h"
 #include "online/service_session.h"
-#include "online/user_file.h"
-#include "platform/files.h"
+#include "platform/file_system.h"
 #include "platform/modal.h"
 #include "platform/sound.h"
-#include "platform/test_http_server.h"
 #include "state/language_index.h"
 #include "state/program_state.h"
+#include "support/enciphered.h"
+#include "support/test_http_server.h"
 #include "ui/about_window.h"
 #include "ui/language_switch.h"
 #include "ui/notice_window.h"
 #include "ui/options_window.h"
-#include "ui/settings_file.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -46,10 +47,6 @@
 #include <vector>
 
 namespace {
-
-std::string Enciphered(const QString& url, std::uint16_t key) {
-    return CipherEncode(url.toStdString(), key);
-}
 
 class StartUpTest : public ::testing::Test {
 protected:

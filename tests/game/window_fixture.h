@@ -10,6 +10,7 @@
 #include "platform/picture_box.h"
 #include "platform/resources.h"
 #include "platform/sound.h"
+#include "support/image_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -50,16 +51,6 @@ inline std::vector<Placed> FullBoardExcept(std::initializer_list<Cell> freeCells
             if (std::find(freeCells.begin(), freeCells.end(), Cell{col, row}) == freeCells.end())
                 pieces.push_back({col, row, 3 + (col + 2 * row) % 4});
     return pieces;
-}
-
-// Bounding box of the pixels of area that differ from the same pixels of reference.
-inline QRect ChangedBox(const QImage& image, const QImage& reference, const QRect& area) {
-    QRect box;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (image.pixel(x, y) != reference.pixel(x, y))
-                box |= QRect(x, y, 1, 1);
-    return box;
 }
 
 inline QRect CellRect(int col, int row) {

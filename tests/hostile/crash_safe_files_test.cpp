@@ -3,12 +3,12 @@
 // each kill every file is one complete round (byte for byte, checksum valid), never older
 // than what was on disk before, and the readers the program starts with accept it.
 
-#include "game/champions_file.h"
-#include "online/user_file.h"
-#include "platform/files.h"
+#include "files/settings_file.h"
+#include "files/user_file.h"
+#include "game/champions_messages.h"
+#include "platform/file_system.h"
 #include "platform/modal.h"
 #include "state/program_state.h"
-#include "ui/settings_file.h"
 #include "written_files.h"
 
 #include <QDir>

@@ -4,12 +4,12 @@
 // run starts at once), prints "ready PID" when that writer's first round is on disk, and
 // "ended STATUS" when it is gone.
 
-#include "game/champions_file.h"
-#include "online/user_file.h"
-#include "platform/files.h"
+#include "files/settings_file.h"
+#include "files/user_file.h"
+#include "game/champions_messages.h"
+#include "platform/file_system.h"
 #include "platform/modal.h"
 #include "state/program_state.h"
-#include "ui/settings_file.h"
 #include "written_files.h"
 
 #include <QCoreApplication>

@@ -12,8 +12,8 @@
 #include "platform/ansi_text.h"
 #include "platform/ftp_client.h"
 #include "platform/http_client.h"
-#include "platform/test_http_server.h"
 #include "state/program_state.h"
+#include "support/test_http_server.h"
 
 #include <QBuffer>
 #include <QFile>

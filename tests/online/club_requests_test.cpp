@@ -7,8 +7,9 @@
 #include "build_settings.h"
 #include "core/cipher.h"
 #include "platform/ansi_text.h"
-#include "platform/test_http_server.h"
 #include "state/program_state.h"
+#include "support/enciphered.h"
+#include "support/test_http_server.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ protected:
         });
         server.Start();
         session = std::make_unique<ServiceSession>(
-            program, CipherEncode(server.Url("/paths.txt").toStdString(), kEndpointKey));
+            program, Enciphered(server.Url("/paths.txt"), kEndpointKey));
         session->ConsultPathList();
     }
     void Answer(const std::string& text) {

@@ -5,8 +5,8 @@
 #include "online/club_sequences.h"
 
 #include "online/service_session.h"
-#include "platform/test_http_server.h"
 #include "state/program_state.h"
+#include "support/test_http_server.h"
 
 #include "support/club_server.h"
 

@@ -10,8 +10,9 @@
 #include "platform/curl_library.h"
 #include "platform/ftp_client.h"
 #include "platform/http_client.h"
-#include "platform/test_http_server.h"
 #include "state/program_state.h"
+#include "support/enciphered.h"
+#include "support/test_http_server.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -74,10 +75,6 @@ private:
     int failures_ = 0;
 };
 
-std::string Enc(const QString& url) {
-    return CipherEncode(url.toStdString(), kEndpointKey);
-}
-
 const char PathListDocument[] = "WTGamesPatt=Wmoved#StatPath=Smoved#";
 
 // The services the cases below ask: the path list, a photo and the statistics.
@@ -93,9 +90,9 @@ struct Services {
             res.set_content("$ok#", "text/html");
         });
         http.Start();
-        program.SettingsValues.StatAddress = Enc(http.Url("/stat"));
+        program.SettingsValues.StatAddress = Enciphered(http.Url("/stat"), kEndpointKey);
     }
-    std::string PathListAddress() const { return Enc(http.Url("/paths.txt")); }
+    std::string PathListAddress() const { return Enciphered(http.Url("/paths.txt"), kEndpointKey); }
 
     TestHttpServer http;
     ProgramState program;

@@ -5,7 +5,8 @@
 
 #include "build_settings_plain.h"
 #include "core/cipher.h"
-#include "platform/test_http_server.h"
+#include "support/enciphered.h"
+#include "support/test_http_server.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -20,10 +21,6 @@
 #include <optional>
 
 namespace {
-
-std::string Enciphered(const QString& url) {
-    return CipherEncode(url.toStdString(), kEndpointKey);
-}
 
 struct Answers {
     QString worldTopTen;
@@ -68,7 +65,7 @@ protected:
             res.set_content(ServedDocument, "text/plain; charset=utf-8");
         });
         server.Start();
-        address = Enciphered(server.Url("/paths.txt"));
+        address = Enciphered(server.Url("/paths.txt"), kEndpointKey);
     }
 
     TestHttpServer server;
@@ -151,8 +148,8 @@ TEST(PathListBackgroundFetch, ReturnsAtOnceAndDeliversThroughTheEventLoop) {
 
     QObject receiver;
     Delivery delivery;
-    const FetchThread thread(FetchPathListInBackground(Enciphered(slow.Url("/paths.txt")),
-                                                       &receiver, Recorder(delivery)));
+    const FetchThread thread(FetchPathListInBackground(
+        Enciphered(slow.Url("/paths.txt"), kEndpointKey), &receiver, Recorder(delivery)));
     struct Answer { // whatever the outcome, the server answers before the thread is waited for
         std::promise<void>& release;
         ~Answer() {
@@ -186,7 +183,7 @@ TEST(PathListBackgroundFetch, FailureArrivesAsNoDocument) {
         const char* name;
         std::string address;
     } cases[] = {
-        {"nothing listens", Enciphered(UnreachableUrl("/paths.txt"))},
+        {"nothing listens", Enciphered(UnreachableUrl("/paths.txt"), kEndpointKey)},
         {"garbled address", "garbled address"},
     };
     for (const auto& c : cases) {

@@ -2,15 +2,12 @@
 
 #include "build_settings_plain.h"
 #include "core/cipher.h"
-#include "platform/test_http_server.h"
+#include "support/enciphered.h"
+#include "support/test_http_server.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string Enciphered(const QString& url) {
-    return CipherEncode(url.toStdString(), kEndpointKey);
-}
 
 struct Expected {
     QString worldTopTen;
@@ -110,7 +107,7 @@ protected:
 };
 
 TEST_F(PathListTest, LookupsReadServedDocuments) {
-    const std::string address = Enciphered(server.Url("/paths.txt"));
+    const std::string address = Enciphered(server.Url("/paths.txt"), kEndpointKey);
     for (const DocumentCase& c : DocumentCases()) {
         Serve(c.document);
         ExpectLookups(address, c.expected, c.name);
@@ -118,7 +115,7 @@ TEST_F(PathListTest, LookupsReadServedDocuments) {
 }
 
 TEST_F(PathListTest, EveryLookupFetchesAnew) {
-    const std::string address = Enciphered(server.Url("/paths.txt"));
+    const std::string address = Enciphered(server.Url("/paths.txt"), kEndpointKey);
     Serve("StatPath=one#");
     EXPECT_EQ(PathListStat(address), "one");
     Serve("StatPath=two#");
@@ -130,8 +127,8 @@ TEST_F(PathListTest, EveryLookupFetchesAnew) {
 }
 
 TEST_F(PathListTest, UnreachableOrRefusedDocumentGivesTheFallbacks) {
-    ExpectLookups(Enciphered(UnreachableUrl("/paths.txt")), Fallback, "unreachable");
-    ExpectLookups(Enciphered(server.Url("/gone.txt")), Fallback, "error status");
+    ExpectLookups(Enciphered(UnreachableUrl("/paths.txt"), kEndpointKey), Fallback, "unreachable");
+    ExpectLookups(Enciphered(server.Url("/gone.txt"), kEndpointKey), Fallback, "error status");
     ExpectLookups("garbled address", Fallback, "garbled address");
 }
 

@@ -6,7 +6,7 @@
 #include "platform/ansi_text.h"
 #include "platform/http_client.h"
 #include "platform/pictures.h"
-#include "platform/test_http_server.h"
+#include "support/test_http_server.h"
 
 #include <QBuffer>
 #include <QDir>

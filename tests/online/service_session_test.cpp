@@ -6,8 +6,8 @@
 #include "core/cipher.h"
 #include "platform/ansi_text.h"
 #include "platform/http_client.h"
-#include "platform/test_http_server.h"
 #include "state/program_state.h"
+#include "support/test_http_server.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>

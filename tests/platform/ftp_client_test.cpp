@@ -1,8 +1,8 @@
 #include "platform/ftp_client.h"
+#include "support/ftp_server.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -14,42 +14,23 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(root.isValid());
         ASSERT_TRUE(QDir(root.path()).mkdir("photos"));
-        const char* script = R"(
-import sys
-from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
-from pyftpdlib.servers import FTPServer
-authorizer = DummyAuthorizer()
-authorizer.add_user("uploader", "s3cret", sys.argv[1], perm="elw")
-FTPHandler.authorizer = authorizer
-server = FTPServer(("127.0.0.1", 0), FTPHandler)
-print(server.address[1], flush=True)
-server.serve_forever()
-)";
-        server.start("/usr/bin/python3", {"-c", script, root.path()});
-        ASSERT_TRUE(server.waitForStarted(5000));
-        ASSERT_TRUE(server.waitForReadyRead(10000)) << server.readAllStandardError().toStdString();
-        port = server.readLine().trimmed();
-        ASSERT_FALSE(port.isEmpty());
+        ASSERT_TRUE(
+            server.Start("uploader", "s3cret", QFile::encodeName(root.path()).toStdString()))
+            << server.Errors();
         local = root.filePath("upload.jpg");
         QFile f(local);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         content = QByteArray("\xFF\xD8 not really a photo \x00\x01\xFF\xD9", 26);
         f.write(content);
     }
-    void TearDown() override {
-        server.kill();
-        server.waitForFinished(3000);
-    }
-    QString Host() const { return "127.0.0.1:" + QString::fromLatin1(port); }
+    QString Host() const { return QString::fromStdString(server.Host()); }
     QByteArray Stored(const QString& name) const {
         QFile f(QDir(root.path()).filePath(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
     QTemporaryDir root;
-    QProcess server;
-    QByteArray port;
+    zentiro::test::FtpServerProcess server;
     QString local;
     QByteArray content;
 };

@@ -1,6 +1,6 @@
 #include "platform/http_client.h"
 
-#include "platform/test_http_server.h"
+#include "support/test_http_server.h"
 
 #include <QDir>
 #include <QFile>

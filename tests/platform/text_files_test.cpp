@@ -1,6 +1,6 @@
 #include "core/cp1251.h"
 #include "platform/ansi_text.h"
-#include "platform/files.h"
+#include "platform/file_system.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,20 +9,12 @@
 #include <jpeglib.h>
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
-
-extern char** environ;
 
 namespace zentiro::test {
 
@@ -149,138 +141,18 @@ std::string Player::Enter(const std::string& nick, int score, const std::string&
 }
 
 bool Player::PlayRatedGame(const std::string& nick, int score, const std::string& pw) {
-    auto read = [&] {
-        return AnswerFirstRecord(
-            FieldList("/club", {"nick=" + nick, "pw=" + pw, "vextabest=0"}).body, ' ');
-    };
-    auto save = [&](int kon, int best, double rating, const std::vector<std::string>& record) {
-        return RawText("/club", {{"nick", nick},
-                                 {"pw", pw},
-                                 {"vextakon", std::to_string(kon)},
-                                 {"vextabest", std::to_string(best)},
-                                 {"vextarating", RatingToWire(rating)},
-                                 {"vextaR1", record[3]},
-                                 {"vextaR2", record[4]}})
-                   .body == "ok";
-    };
-    auto record = read();
-    if (record.size() < 5)
-        return false;
-    int kon = std::stoi(record[0]);
-    const int best = std::stoi(record[1]);
-    if (!save(kon + 1, best, RatingAfterNewGame(kon, *WireToRating(record[2])), record))
-        return false;
-    record = read();
-    if (record.size() < 5)
-        return false;
-    kon = std::stoi(record[0]);
-    return save(kon, std::max(best, score),
-                RatingAfterGameEnd(kon, score, *WireToRating(record[2])), record);
-}
-
-ChildProcess::~ChildProcess() {
-    Stop(SIGKILL);
-}
-
-bool ChildProcess::Start(const std::vector<std::string>& argv,
-                         const std::vector<std::string>& environment) {
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0)
-        return false;
-    std::vector<std::string> args(argv);
-    std::vector<char*> argp;
-    for (std::string& arg : args)
-        argp.push_back(arg.data());
-    argp.push_back(nullptr);
-    std::vector<std::string> env(environment);
-    for (char** e = environ; *e; ++e)
-        env.emplace_back(*e);
-    std::vector<char*> envp;
-    for (std::string& entry : env)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    const bool started =
-        posix_spawn(&pid_, argp[0], &actions, nullptr, argp.data(), envp.data()) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    if (!started) {
-        pid_ = -1;
-        close(pipeFds[0]);
-        return false;
-    }
-    out_ = pipeFds[0];
-    return true;
-}
-
-std::optional<std::string> ChildProcess::ReadLine(int timeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        const std::size_t end = pending_.find('\n');
-        if (end != std::string::npos) {
-            std::string line = pending_.substr(0, end);
-            pending_.erase(0, end + 1);
-            return line;
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              deadline - std::chrono::steady_clock::now())
-                              .count();
-        if (left <= 0 || out_ < 0)
-            return std::nullopt;
-        pollfd ready{out_, POLLIN, 0};
-        if (poll(&ready, 1, static_cast<int>(left)) <= 0)
-            return std::nullopt;
-        char buffer[1024];
-        const ssize_t n = read(out_, buffer, sizeof buffer);
-        if (n <= 0)
-            return std::nullopt;
-        pending_.append(buffer, static_cast<std::size_t>(n));
-    }
-}
-
-int ChildProcess::Stop(int signal) {
-    int code = -1;
-    if (pid_ > 0) {
-        kill(pid_, signal);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        pid_ = -1;
-    }
-    if (out_ >= 0) {
-        close(out_);
-        out_ = -1;
-    }
-    return code;
+    return test::PlayRatedGame(
+        [&](const std::vector<std::string>& entries) { return FieldList("/club", entries).body; },
+        [&](const Fields& fields) { return RawText("/club", fields).body; }, nick, score, pw);
 }
 
 bool PhotoUpload::Start(const TestStore& store, const std::vector<std::string>& extra) {
-    std::vector<std::string> argv = {"/usr/bin/python3",
-                                     std::string(ZENTIRO_SOURCE_DIR) + "/server/photo_upload.py",
-                                     "--listen",
-                                     "127.0.0.1:0",
-                                     "--server",
-                                     ZENTIRO_SERVER_BINARY,
-                                     "--user",
-                                     CipherDecode(kPhotoUserEnc, kClubKey),
-                                     "--log",
-                                     (store.DataDir() / "photo-upload.log").string()};
-    const auto storeArgs = store.ServerArgs(); // --data DIR [--database URI]
-    argv.insert(argv.end(), storeArgs.begin(), storeArgs.end());
-    argv.insert(argv.end(), extra.begin(), extra.end());
-    if (!process_.Start(argv,
-                        {"ZENTIRO_FTP_PASSWORD=" + CipherDecode(kPhotoPasswordEnc, kClubKey)}))
-        return false;
-    const auto line = process_.ReadLine(10000);
-    if (!line)
-        return false;
-    const std::size_t colon = line->find("127.0.0.1:");
-    if (colon == std::string::npos)
-        return false;
-    port_ = std::atoi(line->c_str() + colon + 10);
-    return port_ > 0;
+    std::vector<std::string> options = store.ServerArgs(); // --data DIR [--database URI]
+    options.erase(options.begin(), options.begin() + 2);
+    options.insert(options.end(), extra.begin(), extra.end());
+    return process_.Start(CipherDecode(kPhotoUserEnc, kClubKey),
+                          CipherDecode(kPhotoPasswordEnc, kClubKey), store.DataDir().string(),
+                          options);
 }
 
 namespace {
@@ -327,7 +199,6 @@ FtpOutcome FtpStore(int port, const std::string& from, const std::string& remote
     curl_easy_cleanup(curl);
     return outcome;
 }
-
 
 std::vector<unsigned char> DecodePixels(const std::string& jpeg) {
     if (jpeg.size() < 4 || static_cast<unsigned char>(jpeg[0]) != 0xFF ||

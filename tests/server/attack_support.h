@@ -4,8 +4,7 @@
 // uploader that does the same, and photos to upload.
 
 #include "server_fixture.h"
-
-#include <sys/types.h>
+#include "support/photo_upload.h"
 
 #include <filesystem>
 #include <optional>
@@ -54,36 +53,14 @@ private:
     std::string cookie_;
 };
 
-// A process of its own with its standard output read line by line.
-class ChildProcess {
-public:
-    ChildProcess() = default;
-    ~ChildProcess();
-    ChildProcess(const ChildProcess&) = delete;
-    ChildProcess& operator=(const ChildProcess&) = delete;
-
-    bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& environment);
-    // The next line of standard output, waiting at most timeoutMs; nothing at its end.
-    std::optional<std::string> ReadLine(int timeoutMs);
-    int Stop(int signal);
-    pid_t Pid() const { return pid_; }
-
-private:
-    pid_t pid_ = -1;
-    int out_ = -1;
-    std::string pending_;
-};
-
 // server/photo_upload.py with the build's upload account, for the server's data folder.
 class PhotoUpload {
 public:
     bool Start(const TestStore& store, const std::vector<std::string>& extra = {});
-    int Port() const { return port_; }
-    ~PhotoUpload() { process_.Stop(15); }
+    int Port() const { return process_.Port(); }
 
 private:
-    ChildProcess process_;
-    int port_ = 0;
+    PhotoUploadProcess process_;
 };
 
 struct FtpOutcome {

@@ -2,7 +2,7 @@
 // photo upload, from loopback addresses only: each rule that keeps a public server honest,
 // on SQLite and on PostgreSQL. Time-based rules run with short windows given as options.
 #include "attack_support.h"
-#include "server_process.h"
+#include "support/server_process.h"
 
 #include "core/answers.h"
 
@@ -38,13 +38,8 @@ unsigned Mode(const std::filesystem::path& path) {
     return stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0;
 }
 
-class AttackTest : public ::testing::TestWithParam<Backend> {
+class AttackTest : public StoreTest {
 protected:
-    void SetUp() override {
-        store_.emplace(GetParam());
-        if (!store_->Available())
-            GTEST_SKIP() << kNoPostgres;
-    }
     void TearDown() override {
         upload_.reset();
         if (server_.Running())
@@ -81,7 +76,6 @@ protected:
         return true;
     }
 
-    std::optional<TestStore> store_;
     ServerProcess server_;
     std::unique_ptr<PhotoUpload> upload_;
 };
@@ -102,15 +96,7 @@ TEST_P(AttackTest, NoPrizeWithoutARatedGame) {
         EXPECT_EQ(mal.AddZarns("Mal", i == 0 ? 25 : 10), "no");
     }
     // A game record with its start but no end is no rated game either.
-    EXPECT_EQ(mal.RawText("/club", {{"nick", "Mal"},
-                                    {"pw", "secret1"},
-                                    {"vextakon", "1"},
-                                    {"vextabest", "0"},
-                                    {"vextarating", "1"},
-                                    {"vextaR1", "0"},
-                                    {"vextaR2", "0"}})
-                  .body,
-              "ok");
+    EXPECT_EQ(mal.RawText("/club", RatedStartFields("Mal")).body, "ok");
     EXPECT_EQ(mal.Enter("Mal", 999999, "128"), "$1$");
     EXPECT_EQ(mal.AddZarns("Mal", 25), "no");
     EXPECT_EQ(mal.ReadZarns("Mal"), "$0$");

@@ -3,7 +3,7 @@
 // paid in. A restore refuses a folder a server uses, and a backup it cannot trust.
 #include "bookings.h"
 #include "server_fixture.h"
-#include "server_process.h"
+#include "support/server_process.h"
 
 #include "core/answers.h"
 

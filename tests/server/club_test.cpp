@@ -7,21 +7,8 @@
 namespace zentiro::test {
 namespace {
 
-using Fields = std::vector<std::pair<std::string, std::string>>;
-
 Fields Account(const std::string& nick, const std::string& city = "Kazan") {
-    return {{"nick", nick},        {"pw", "secret1"}, {"city", city},      {"country1", "Russia"},
-            {"country2", "1-001"}, {"sex", "W"},      {"email", "a@b.ru"}, {"dater", "15.12.2026"},
-            {"R01", "xxx"},        {"R02", "xxx"},    {"R03", "xxx"},      {"R04", "0"},
-            {"R05", "3"},          {"R06", "4"}};
-}
-
-Fields With(Fields fields, const std::string& name, const std::string& value) {
-    for (auto& [n, v] : fields) {
-        if (n == name)
-            v = value;
-    }
-    return fields;
+    return With(With(With(AccountFields(nick), "city", city), "R05", "3"), "R06", "4");
 }
 
 class ClubTest : public ServerTest {};

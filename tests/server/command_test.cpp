@@ -4,8 +4,8 @@
 #include "core/cipher.h"
 #include "http_server.h"
 #include "server_fixture.h"
-#include "server_process.h"
 #include "services.h"
+#include "support/server_process.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -68,43 +68,20 @@ TEST_F(CommandTest, EncipherUsesTheKeyOfThePathListEntry) {
 }
 
 // The sub-commands and the serving process on each backend.
-class CommandStoreTest : public ::testing::TestWithParam<Backend> {
+class CommandStoreTest : public StoreTest {
 protected:
-    void SetUp() override {
-        store_.emplace(GetParam());
-        if (!store_->Available())
-            GTEST_SKIP() << kNoPostgres;
-    }
     // --data DIR [--database URI]
     std::vector<std::string> With(std::vector<std::string> args) const {
         const auto store = store_->ServerArgs();
         args.insert(args.begin() + 2, store.begin(), store.end());
         return args;
     }
-    std::optional<TestStore> store_;
 };
 
 TEST_P(CommandStoreTest, AdminCreditBooksAPayment) {
     {
         Services services(store_->Options());
-        ASSERT_EQ(services
-                      .Club(JoinRawText({{"nick", "Payer"},
-                                         {"pw", "secret1"},
-                                         {"city", "Kazan"},
-                                         {"country1", "Russia"},
-                                         {"country2", "1-001"},
-                                         {"sex", "M"},
-                                         {"email", "a@b.ru"},
-                                         {"dater", "15.12.2026"},
-                                         {"R01", "xxx"},
-                                         {"R02", "xxx"},
-                                         {"R03", "xxx"},
-                                         {"R04", "0"},
-                                         {"R05", "0"},
-                                         {"R06", "0"}}),
-                            "")
-                      .body,
-                  "ok");
+        ASSERT_EQ(services.Club(JoinRawText(AccountFields("Payer", "M")), "").body, "ok");
     }
     EXPECT_EQ(RunServer(With({"admin", "credit", "Payer", "150"})),
               (std::pair<int, std::string>{0, "Payer: balance 150\n"}));

@@ -1,7 +1,7 @@
 // The server's configuration file: a bad line or value stops the start with the reason and
 // nothing written; a good file is used, and the command line wins over it.
 #include "server_fixture.h"
-#include "server_process.h"
+#include "support/server_process.h"
 
 #include <signal.h>
 

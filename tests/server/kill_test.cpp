@@ -2,7 +2,7 @@
 // entries: the database opens again, the Zarns total is exact and nothing is half-booked.
 #include "bookings.h"
 #include "server_fixture.h"
-#include "server_process.h"
+#include "support/server_process.h"
 
 #include "core/answers.h"
 
@@ -24,20 +24,14 @@ std::string Nick(int i) {
     return nick;
 }
 
-class KillTest : public ::testing::TestWithParam<Backend> {
+class KillTest : public StoreTest {
 protected:
-    void SetUp() override {
-        store_.emplace(GetParam());
-        if (!store_->Available())
-            GTEST_SKIP() << kNoPostgres;
-    }
     // The burst comes from one address and earns many prizes: no per-address limits here.
     std::vector<std::string> Args() const {
         std::vector<std::string> args = store_->ServerArgs();
         args.insert(args.end(), {"--world-top-ten-entries", "0", "--prizes-per-day", "1000000000"});
         return args;
     }
-    std::optional<TestStore> store_;
 };
 
 TEST_P(KillTest, KilledMidBurstLeavesNoTransferOrEntryHalfWritten) {

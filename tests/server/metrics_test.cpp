@@ -1,7 +1,7 @@
 // GET /metrics on the admin address: valid Prometheus text whose figures follow what the
 // server was sent, with routes as a fixed set of labels whatever paths clients ask for.
 #include "server_fixture.h"
-#include "server_process.h"
+#include "support/server_process.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -91,12 +91,12 @@ Exposition Parse(const std::string& text) {
     return result;
 }
 
-class MetricsTest : public ::testing::TestWithParam<Backend> {
+class MetricsTest : public StoreTest {
 protected:
     void SetUp() override {
-        store_.emplace(GetParam());
-        if (!store_->Available())
-            GTEST_SKIP() << kNoPostgres;
+        StoreTest::SetUp();
+        if (IsSkipped())
+            return;
         std::vector<std::string> args = store_->ServerArgs();
         args.insert(args.end(), {"--admin-listen", "127.0.0.1:0", "--access-log", "none"});
         ASSERT_TRUE(server_.Start(args)) << server_.Errors();
@@ -111,7 +111,6 @@ protected:
         EXPECT_EQ(answer.status, 200);
         return Parse(answer.body);
     }
-    std::optional<TestStore> store_;
     ServerProcess server_;
     int adminPort_ = 0;
 };

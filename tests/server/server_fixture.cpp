@@ -137,9 +137,9 @@ std::int64_t QueryNumber(const std::string& location, const char* sql) {
 }
 
 void ServerTest::SetUp() {
-    store_.emplace(GetParam());
-    if (!store_->Available())
-        GTEST_SKIP() << kNoPostgres;
+    StoreTest::SetUp();
+    if (IsSkipped())
+        return;
     // Few KDF rounds keep the tests quick; the hashing code is the same.
     services_ = std::make_unique<Services>(store_->Options(1000));
     server_ = std::make_unique<HttpServer>(*services_, 16);
@@ -201,22 +201,20 @@ void ServerTest::PlayRatedGame(const std::string& nick, int score, const std::st
     ASSERT_TRUE(test::PlayRatedGame(client, nick, score, pw));
 }
 
-bool PlayRatedGame(GameClient& client, const std::string& nick, int score, const std::string& pw) {
+bool PlayRatedGame(const std::function<std::string(const std::vector<std::string>&)>& fieldList,
+                   const std::function<std::string(const Fields&)>& rawText,
+                   const std::string& nick, int score, const std::string& pw) {
     auto read = [&] {
-        const Answer answer =
-            client.PostFieldList("/club", {"nick=" + nick, "pw=" + pw, "vextabest=0"});
-        return AnswerFirstRecord(answer.body, ' ');
+        return AnswerFirstRecord(fieldList({"nick=" + nick, "pw=" + pw, "vextabest=0"}), ' ');
     };
     auto save = [&](int kon, int best, double rating, const std::vector<std::string>& record) {
-        return client
-                   .PostRawText("/club", {{"nick", nick},
-                                          {"pw", pw},
-                                          {"vextakon", std::to_string(kon)},
-                                          {"vextabest", std::to_string(best)},
-                                          {"vextarating", RatingToWire(rating)},
-                                          {"vextaR1", record[3]},
-                                          {"vextaR2", record[4]}})
-                   .body == "ok";
+        return rawText({{"nick", nick},
+                        {"pw", pw},
+                        {"vextakon", std::to_string(kon)},
+                        {"vextabest", std::to_string(best)},
+                        {"vextarating", RatingToWire(rating)},
+                        {"vextaR1", record[3]},
+                        {"vextaR2", record[4]}}) == "ok";
     };
     auto record = read();
     if (record.size() < 5)
@@ -235,11 +233,13 @@ bool PlayRatedGame(GameClient& client, const std::string& nick, int score, const
            save(kon, std::max(best, score), RatingAfterGameEnd(kon, score, *started), record);
 }
 
-Fields AccountFields(const std::string& nick, const std::string& sex) {
-    return {{"nick", nick},        {"pw", "secret1"}, {"city", "Kazan"},   {"country1", "Russia"},
-            {"country2", "1-001"}, {"sex", sex},      {"email", "a@b.ru"}, {"dater", "15.12.2026"},
-            {"R01", "xxx"},        {"R02", "xxx"},    {"R03", "xxx"},      {"R04", "0"},
-            {"R05", "0"},          {"R06", "0"}};
+bool PlayRatedGame(GameClient& client, const std::string& nick, int score, const std::string& pw) {
+    return PlayRatedGame(
+        [&](const std::vector<std::string>& entries) {
+            return client.PostFieldList("/club", entries).body;
+        },
+        [&](const Fields& fields) { return client.PostRawText("/club", fields).body; }, nick, score,
+        pw);
 }
 
 Fields EntryFields(const std::string& nick, int score, const std::string& gid,
@@ -253,6 +253,13 @@ Fields EntryFields(const std::string& nick, int score, const std::string& gid,
             {"R8", "2.2"},
             {"R9", "#"},
             {"R10", "#*"}};
+}
+
+GameClient LoggedInAt(int port, const std::string& nick) {
+    GameClient client(port);
+    EXPECT_FALSE(AnswerHasWord(
+        client.PostFieldList("/club", {"nick=" + nick, "pw=secret1", "label0=0"}).body, "no"));
+    return client;
 }
 
 std::string AddZarns(GameClient& client, const std::string& nick, int amount) {

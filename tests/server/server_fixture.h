@@ -6,6 +6,7 @@
 #include "http_server.h"
 #include "pg_cluster.h"
 #include "services.h"
+#include "support/account_fields.h"
 
 #include <gtest/gtest.h>
 
@@ -94,22 +95,37 @@ std::int64_t QueryNumber(const std::string& location, const char* sql);
 std::string Eventually(const std::function<std::string()>& read, const std::string& expected,
                        std::chrono::milliseconds within = std::chrono::seconds(10));
 
-using Fields = std::vector<std::pair<std::string, std::string>>;
-// A new member's account as the game's account window sends it.
-Fields AccountFields(const std::string& nick, const std::string& sex = "W");
 // A World Top Ten entry as the game's entry window sends it.
 Fields EntryFields(const std::string& nick, int score, const std::string& gid = "28",
                    const std::string& sex = "M");
+// A client of the server at port logged in as nick (the session cookie kept).
+GameClient LoggedInAt(int port, const std::string& nick);
 // A Zarns booking for nick through the client's session; the server's answer.
 std::string AddZarns(GameClient& client, const std::string& nick, int amount);
 // One rated game of the member through the client (and its session, if any), the way the
 // course of a game plays it: read, start save, read, end save. False when a step failed.
 bool PlayRatedGame(GameClient& client, const std::string& nick, int score,
                    const std::string& pw = "secret1");
+// The same through any client: fieldList and rawText post to the club and return the body.
+bool PlayRatedGame(const std::function<std::string(const std::vector<std::string>&)>& fieldList,
+                   const std::function<std::string(const Fields&)>& rawText,
+                   const std::string& nick, int score, const std::string& pw);
 // A baseline JPEG of that size with a pattern (seed varies it), the form a member's photo takes.
 std::string EncodeJpeg(int width, int height, int seed = 0);
 
-class ServerTest : public ::testing::TestWithParam<Backend> {
+// A fresh store on the backend of the parameter; the test skips where PostgreSQL is missing.
+class StoreTest : public ::testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override {
+        store_.emplace(GetParam());
+        if (!store_->Available())
+            GTEST_SKIP() << kNoPostgres;
+    }
+    std::optional<TestStore> store_;
+};
+
+// The services in this process behind an HTTP server on a free loopback port, on a fresh store.
+class ServerTest : public StoreTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -130,7 +146,6 @@ protected:
     void PlayRatedGame(const std::string& nick, int score, const std::string& pw = "secret1");
 
 private:
-    std::optional<TestStore> store_;
     std::unique_ptr<Services> services_;
     std::unique_ptr<HttpServer> server_;
     std::thread thread_;

@@ -3,15 +3,12 @@
 #include "attack_support.h"
 #include "build_settings.h"
 #include "core/cipher.h"
+#include "support/unused_port.h"
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <jpeglib.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,50 +19,10 @@
 
 namespace {
 
-int FreePort() {
-    const int sock = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof addr;
-    bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    getsockname(sock, reinterpret_cast<sockaddr*>(&addr), &size);
-    close(sock);
-    return ntohs(addr.sin_port);
-}
-
 int RunScript(const std::string& arguments) {
     const std::string command = std::string(ZENTIRO_SOURCE_DIR) + "/scripts/services " + arguments;
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string Photo() {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = 200;
-    info.image_height = 250;
-    info.input_components = 1;
-    info.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&info);
-    jpeg_start_compress(&info, TRUE);
-    unsigned char row[200];
-    for (int y = 0; y < 250; ++y) {
-        for (int x = 0; x < 200; ++x)
-            row[x] = static_cast<unsigned char>(x + y);
-        JSAMPROW rows[1] = {row};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::string bytes(reinterpret_cast<const char*>(buffer), size);
-    std::free(buffer);
-    return bytes;
 }
 
 struct Upload {
@@ -106,8 +63,8 @@ TEST(ServicesScriptTest, UploadedPhotoIsServed) {
     std::random_device random;
     const std::filesystem::path data =
         std::filesystem::temp_directory_path() / ("zentiro-services-" + std::to_string(random()));
-    const int httpPort = FreePort();
-    const int ftpPort = FreePort();
+    const int httpPort = UnusedLoopbackPort();
+    const int ftpPort = UnusedLoopbackPort();
     const std::string env = "ZENTIRO_LISTEN=127.0.0.1:" + std::to_string(httpPort) +
                             " ZENTIRO_FTP_LISTEN=127.0.0.1:" + std::to_string(ftpPort) + " ";
     ASSERT_EQ(std::system((env + std::string(ZENTIRO_SOURCE_DIR) + "/scripts/services start " +
@@ -116,7 +73,7 @@ TEST(ServicesScriptTest, UploadedPhotoIsServed) {
               0);
     EXPECT_EQ(RunScript("status " + data.string()), 0);
 
-    const std::string photo = Photo();
+    const std::string photo = zentiro::test::EncodeJpeg(200, 250);
     const std::string password = CipherDecode(kPhotoPasswordEnc, kClubKey);
     // The club's member Bob, logged in from this address, as before his photo upload.
     zentiro::test::Player bob(httpPort, "127.0.0.1");

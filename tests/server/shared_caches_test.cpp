@@ -2,7 +2,7 @@
 // drop them on each other's notices: a write through one shows through the other once its
 // notice has arrived, and a process that cannot hear the notices reads everything afresh.
 #include "server_fixture.h"
-#include "server_process.h"
+#include "support/server_process.h"
 
 #include "core/answers.h"
 
@@ -32,24 +32,9 @@ protected:
         return args;
     }
 
-    GameClient LoggedIn(int port, const std::string& nick) {
-        GameClient client(port);
-        EXPECT_FALSE(AnswerHasWord(
-            client.PostFieldList("/club", {"nick=" + nick, "pw=secret1", "label0=0"}).body, "no"));
-        return client;
-    }
-
     // The rated game start of nick in the edition "vexta", through the first process.
     std::string StartGame(const std::string& nick) {
-        return GameClient(first_.Port())
-            .PostRawText("/club", {{"nick", nick},
-                                   {"pw", "secret1"},
-                                   {"vextakon", "1"},
-                                   {"vextabest", "0"},
-                                   {"vextarating", "1"},
-                                   {"vextaR1", "0"},
-                                   {"vextaR2", "0"}})
-            .body;
+        return GameClient(first_.Port()).PostRawText("/club", RatedStartFields(nick)).body;
     }
 
     // Waits until the process writes line to its standard error.
@@ -65,12 +50,12 @@ protected:
 };
 
 TEST_F(SharedCachesTest, AWriteThroughOneShowsThroughTheOther) {
-    GameClient bea = LoggedIn(first_.Port(), "Bea");
+    GameClient bea = LoggedInAt(first_.Port(), "Bea");
     {
         Services admin(store_->Options());
         ASSERT_EQ(admin.AdminCredit("Bea", 100), 100);
     }
-    GameClient ada = LoggedIn(first_.Port(), "Ada");
+    GameClient ada = LoggedInAt(first_.Port(), "Ada");
     const std::vector<std::string> profile = {
         "namei", "name2", "about",    "telephone", "emailo",     "website", "skype",
         "ok",    "vk",    "telegram", "facebook",  "instagramm", "youtube", "twitter"};
@@ -198,7 +183,7 @@ TEST_F(SharedCachesTest, AnswersAreKeptUntilANoticeDropsThem) {
 }
 
 TEST_F(SharedCachesTest, ASessionEndedThroughOneIsRefusedByTheOther) {
-    GameClient old = LoggedIn(first_.Port(), "Ada");
+    GameClient old = LoggedInAt(first_.Port(), "Ada");
     GameClient oldThere = old;
     oldThere.SetPort(second_.Port());
     const auto read = [&] {
@@ -206,7 +191,7 @@ TEST_F(SharedCachesTest, ASessionEndedThroughOneIsRefusedByTheOther) {
     };
     ASSERT_EQ(read(), "$0$");
     // One session a member: this login ends the one the other process holds.
-    LoggedIn(first_.Port(), "Ada");
+    LoggedInAt(first_.Port(), "Ada");
     EXPECT_EQ(Eventually(read, "no"), "no");
 }
 

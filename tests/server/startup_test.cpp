@@ -1,16 +1,13 @@
 // A server that cannot use its database says why and ends, having written nothing.
 #include "server_fixture.h"
-#include "server_process.h"
+#include "support/server_process.h"
+#include "support/unused_port.h"
 
 #include "core/answers.h"
 
 #include <sqlite3.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <random>
@@ -26,27 +23,7 @@ std::string FileBytes(const std::filesystem::path& file) {
     return bytes.str();
 }
 
-int UnusedPort() {
-    const int sock = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof addr;
-    bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    getsockname(sock, reinterpret_cast<sockaddr*>(&addr), &size);
-    close(sock);
-    return ntohs(addr.sin_port);
-}
-
-class StartupTest : public ::testing::TestWithParam<Backend> {
-protected:
-    void SetUp() override {
-        store_.emplace(GetParam());
-        if (!store_->Available())
-            GTEST_SKIP() << kNoPostgres;
-    }
-    std::optional<TestStore> store_;
-};
+class StartupTest : public StoreTest {};
 
 // A database written by a later server: a schema version above ours and none of our tables.
 TEST_P(StartupTest, NewerSchemaIsRefusedAndLeftAsItWas) {
@@ -100,24 +77,7 @@ TEST(SqliteStartupTest, FileWithoutVersionIsTakenOver) {
     const std::string file = store.Location();
     {
         Services services(store.Options());
-        ASSERT_EQ(services
-                      .Club(JoinRawText({{"nick", "Old"},
-                                         {"pw", "secret1"},
-                                         {"city", "Kazan"},
-                                         {"country1", "Russia"},
-                                         {"country2", "1-001"},
-                                         {"sex", "M"},
-                                         {"email", "a@b.ru"},
-                                         {"dater", "15.12.2026"},
-                                         {"R01", "xxx"},
-                                         {"R02", "xxx"},
-                                         {"R03", "xxx"},
-                                         {"R04", "0"},
-                                         {"R05", "0"},
-                                         {"R06", "0"}}),
-                            "")
-                      .body,
-                  "ok");
+        ASSERT_EQ(services.Club(JoinRawText(AccountFields("Old", "M")), "").body, "ok");
     }
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
@@ -141,7 +101,7 @@ struct BadAddress {
 TEST(PostgresStartupTest, UnreachableOrRefusedDatabaseEndsTheServer) {
     std::vector<BadAddress> cases = {
         {"nothing listens",
-         "postgresql://zentiro@127.0.0.1:" + std::to_string(UnusedPort()) +
+         "postgresql://zentiro@127.0.0.1:" + std::to_string(UnusedLoopbackPort()) +
              "/zentiro?connect_timeout=5",
          {},
          "cannot connect to the PostgreSQL database postgresql://zentiro@127.0.0.1:"},

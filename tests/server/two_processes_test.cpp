@@ -1,7 +1,7 @@
 // Two server processes on one PostgreSQL database answer as one: sessions, prizes, World Top
 // Ten entries and Zarns are shared, and concurrent transfers through both keep the total.
 #include "server_fixture.h"
-#include "server_process.h"
+#include "support/server_process.h"
 
 #include "core/answers.h"
 
@@ -37,20 +37,13 @@ protected:
             ASSERT_EQ(admin.AdminCredit(nick, 100), 100);
     }
 
-    GameClient LoggedIn(int port, const std::string& nick) {
-        GameClient client(port);
-        EXPECT_FALSE(AnswerHasWord(
-            client.PostFieldList("/club", {"nick=" + nick, "pw=secret1", "label0=0"}).body, "no"));
-        return client;
-    }
-
     std::optional<TestStore> store_;
     ServerProcess first_;
     ServerProcess second_;
 };
 
 TEST_F(TwoProcessesTest, SessionsPrizesAndEntriesAreShared) {
-    GameClient ada = LoggedIn(first_.Port(), "Ada");
+    GameClient ada = LoggedInAt(first_.Port(), "Ada");
     GameClient adaThere = Through(ada, second_.Port());
     // The login made through the first is honoured by the second.
     EXPECT_EQ(adaThere.PostFieldList("/club", {"nick=Ada", "labelzarnread=0"}).body, "$100$");
@@ -91,15 +84,7 @@ TEST_F(TwoProcessesTest, SessionsPrizesAndEntriesAreShared) {
 
     // Rated games and the club's top ten.
     GameClient bea(second_.Port());
-    EXPECT_EQ(bea.PostRawText("/club", {{"nick", "Bea"},
-                                        {"pw", "secret1"},
-                                        {"vextakon", "1"},
-                                        {"vextabest", "0"},
-                                        {"vextarating", "1"},
-                                        {"vextaR1", "0"},
-                                        {"vextaR2", "0"}})
-                  .body,
-              "ok");
+    EXPECT_EQ(bea.PostRawText("/club", RatedStartFields("Bea")).body, "ok");
     const std::string topTen =
         GameClient(first_.Port()).PostFieldList("/club", {"vextakon=0"}).body;
     EXPECT_EQ(topTen.rfind("$1 Ada Kazan Russia 1-001 W ", 0), 0u) << topTen;
@@ -112,7 +97,7 @@ TEST_F(TwoProcessesTest, ConcurrentTransfersThroughBothKeepTheTotal) {
     const std::vector<std::string> nicks = {"Ada", "Bea", "Cleo"};
     std::vector<GameClient> sessions;
     for (const std::string& nick : nicks)
-        sessions.push_back(LoggedIn(first_.Port(), nick));
+        sessions.push_back(LoggedInAt(first_.Port(), nick));
 
     std::atomic<int> accepted = 0;
     std::vector<std::thread> threads;

@@ -4,7 +4,7 @@
 #include "passwords.h"
 #include "request_support.h"
 #include "server_fixture.h"
-#include "server_process.h"
+#include "support/server_process.h"
 
 #include "core/answers.h"
 
@@ -94,15 +94,7 @@ void BuildOldDatabase(const TestStore& store) {
     }
 }
 
-class UpgradeTest : public ::testing::TestWithParam<Backend> {
-protected:
-    void SetUp() override {
-        store_.emplace(GetParam());
-        if (!store_->Available())
-            GTEST_SKIP() << kNoPostgres;
-    }
-    std::optional<TestStore> store_;
-};
+class UpgradeTest : public StoreTest {};
 
 TEST_P(UpgradeTest, VersionOneIsUpgradedInPlaceWithItsData) {
     ASSERT_NO_FATAL_FAILURE(BuildOldDatabase(*store_));

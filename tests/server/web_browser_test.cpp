@@ -5,7 +5,7 @@
 // ZENTIRO_WEB_SHOTS=FOLDER writes the screenshots there (the README's come from docs/web);
 // otherwise they go to web-shots/ in the build folder.
 #include "server_fixture.h"
-#include "server_process.h"
+#include "support/server_process.h"
 
 #include "core/club.h"
 #include "core/statistics.h"

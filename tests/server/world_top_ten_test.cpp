@@ -3,14 +3,6 @@
 namespace zentiro::test {
 namespace {
 
-Fields With(Fields fields, const std::string& name, const std::string& value) {
-    for (auto& [n, v] : fields) {
-        if (n == name)
-            v = value;
-    }
-    return fields;
-}
-
 class WorldTopTenTest : public ServerTest {};
 
 TEST_P(WorldTopTenTest, EntriesRankedWithTiesEarlierFirst) {

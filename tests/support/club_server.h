@@ -6,8 +6,9 @@
 #include "build_settings.h"
 #include "core/cipher.h"
 #include "online/service_session.h"
-#include "platform/test_http_server.h"
 #include "state/program_state.h"
+#include "support/enciphered.h"
+#include "support/test_http_server.h"
 
 #include <memory>
 #include <string>
@@ -15,9 +16,7 @@
 // Call before the server starts.
 inline void ServeClubPathList(TestHttpServer& server) {
     server.Get("/paths.txt", [&server](const httplib::Request&, httplib::Response& res) {
-        res.set_content("AccPath=" + CipherEncode(server.Url("/club").toStdString(), kClubKey) +
-                            "#",
-                        "text/plain");
+        res.set_content("AccPath=" + Enciphered(server.Url("/club"), kClubKey) + "#", "text/plain");
     });
 }
 
@@ -25,7 +24,7 @@ inline void ServeClubPathList(TestHttpServer& server) {
 inline std::unique_ptr<ServiceSession> ClubSessionOf(TestHttpServer& server,
                                                      ProgramState& program) {
     auto session = std::make_unique<ServiceSession>(
-        program, CipherEncode(server.Url("/paths.txt").toStdString(), kEndpointKey));
+        program, Enciphered(server.Url("/paths.txt"), kEndpointKey));
     session->ConsultPathList();
     return session;
 }

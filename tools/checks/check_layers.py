@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Fails when a file under src/ includes a header of a higher layer, or headers include each
-other in a circle. Layers, bottom first: core; platform and state; online; ui; club; game."""
+other in a circle. Layers, bottom first: core; platform and state; files; online; ui; club;
+game."""
 import pathlib
 import re
 import sys
@@ -9,10 +10,11 @@ ALLOWED = {
     "core": {"core"},
     "platform": {"core", "platform"},
     "state": {"core", "state"},
-    "online": {"core", "platform", "state", "online"},
-    "ui": {"core", "platform", "state", "online", "ui"},
-    "club": {"core", "platform", "state", "online", "ui", "club"},
-    "game": {"core", "platform", "state", "online", "ui", "club", "game"},
+    "files": {"core", "platform", "state", "files"},
+    "online": {"core", "platform", "state", "files", "online"},
+    "ui": {"core", "platform", "state", "files", "online", "ui"},
+    "club": {"core", "platform", "state", "files", "online", "ui", "club"},
+    "game": {"core", "platform", "state", "files", "online", "ui", "club", "game"},
 }
 INCLUDE = re.compile(r'^\s*#include "([a-z_]+)/([a-z_0-9]+\.h)"')
 

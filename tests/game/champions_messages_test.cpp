@@ -1,7 +1,7 @@
-#include "game/champions_file.h"
+#include "game/champions_messages.h"
 
 #include "build_settings.h"
-#include "platform/files.h"
+#include "platform/file_system.h"
 #include "platform/modal.h"
 #include "ui/words.h"
 
@@ -233,13 +233,6 @@ TEST_F(ChampionsFileTest, FailedWriteKeepsTheFileAndSaysSo) {
     EXPECT_EQ(Bytes(), original);
     ASSERT_EQ(Modal::History().size(), 1u);
     EXPECT_EQ(Modal::History()[0].text, W(WCantWriteFile));
-}
-
-TEST(ChampionsAttributes, InvalidValues) {
-    for (int value : {1, 2, 3, 7, 33, 35, 39})
-        EXPECT_TRUE(InvalidAttributeValue(value)) << value;
-    for (int value : {-1, 0, 8, 16, 32, 40})
-        EXPECT_FALSE(InvalidAttributeValue(value)) << value;
 }
 
 } // namespace

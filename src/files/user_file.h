@@ -7,8 +7,6 @@
 #include <string>
 
 struct ClubValues;
-struct ProgramState;
-class ServiceSession;
 
 // The file's path for a program folder ending in "/": its parent folder, or the folder itself
 // when it is the root.
@@ -24,8 +22,3 @@ bool WriteUserFile(ClubValues& club);
 // Deletes the file if it is there; UserFileSaved becomes false when it is gone afterwards.
 // True when the file is gone.
 bool DeleteUserFile(ClubValues& club);
-
-// Logs the member of the saved club user file in: the club state becomes "logged in" on
-// success and stays "not logged in" otherwise. No request is made without a readable file,
-// nor for a nick or password that the account window would not send either.
-void LoginFromUserFile(ProgramState& program, ServiceSession& session);

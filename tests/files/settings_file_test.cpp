@@ -1,10 +1,10 @@
-#include "ui/settings_file.h"
+#include "files/settings_file.h"
 
 #include "build_settings.h"
 #include "core/cipher.h"
 #include "platform/ansi_text.h"
-#include "platform/files.h"
-#include "ui/words.h"
+#include "platform/file_system.h"
+#include "state/language_index.h"
 
 #include <QFile>
 #include <QTemporaryDir>

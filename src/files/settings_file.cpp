@@ -1,8 +1,8 @@
-#include "ui/settings_file.h"
+#include "files/settings_file.h"
 
 #include "core/countries.h"
 #include "platform/ansi_text.h"
-#include "platform/files.h"
+#include "platform/file_system.h"
 #include "state/language_index.h"
 
 #include <QFile>

@@ -1,10 +1,6 @@
-#include "online/user_file.h"
+#include "files/user_file.h"
 
-#include "build_settings.h"
-#include "core/account_field_check.h"
-#include "core/cipher.h"
-#include "online/service_session.h"
-#include "platform/files.h"
+#include "platform/file_system.h"
 #include "state/program_state.h"
 
 #include <QFile>
@@ -96,32 +92,4 @@ bool DeleteUserFile(ClubValues& club) {
     if (gone)
         club.UserFileSaved = false;
     return gone;
-}
-
-void LoginFromUserFile(ProgramState& program, ServiceSession& session) {
-    ClubValues& club = program.Club;
-    club.ClubState = ClubValues::NotLoggedIn;
-    club.UserFileSaved = false;
-    TZarnUser& user = club.ClubUser;
-    std::string nick;
-    std::string pwc;
-    if (!ReadUserFile(nick, pwc))
-        return;
-    club.UserFileSaved = true;
-    user.Nick = nick;
-    user.PwC = pwc;
-    user.Pw = SavedPasswordForLogin(CipherDecode(pwc, kClubKey));
-    const std::string pw = user.Pw;
-    // Any game of the club, or any editor, may have written the file: what it holds goes out
-    // only when it passes the checks a typed login does. Otherwise it is a failed login.
-    const bool sendable = CheckAccountField(nick, afNick) != ftInvalid &&
-                          CheckAccountField(pw, afPassword) == ftLatin;
-    bool loggedIn = false;
-    if (sendable)
-        loggedIn = session.ClubLogin(nick, pw, user);
-    else
-        SetLoginDefaults(user, nick, pw);
-    user.PwC = CipherEncode(user.Pw, kClubKey);
-    if (loggedIn)
-        club.ClubState = ClubValues::LoggedIn;
 }

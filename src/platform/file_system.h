@@ -1,29 +1,18 @@
 #pragma once
-// The program's folder and files beside it.
+// The program's folder, Windows-style file attributes and crash-safe writes.
 
 #include <QByteArray>
 #include <QString>
 
-// The folder of the program's own files (settings, champions), ending in "/": the one
-// SettleProgramFolder chose, else the executable's folder; tests point it at a temporary one.
+// The folder of the program's own files (settings, champions), ending in "/": the one set
+// (at start, by SettleProgramFolder), else the executable's folder; tests point it at a
+// temporary one.
 QString ProgramFolder();
 void SetProgramFolder(const QString& folder); // empty restores the executable's folder
 
 // Whether a file can be made in the folder, found by making and removing one: permission bits
 // do not tell for root, read-only mounts or access lists.
 bool FolderWritable(const QString& folder);
-
-// The per-user data folder, "<XDG_DATA_HOME>/zentiro/" (XDG_DATA_HOME unset or relative:
-// "~/.local/share").
-QString UserDataFolder();
-
-// Chooses the program folder once at start. A build or portable copy whose folder can be
-// written keeps its executable's folder. An install (the initial champions file in
-// "../share/zentiro" beside the executable's folder, none beside the executable) or a folder
-// that cannot be written uses the per-user data folder, made owner-only, and copies the
-// initial champions file there at the first start. Returns the folder chosen; when the data
-// folder cannot be made either, the executable's folder as before.
-QString SettleProgramFolder(const QString& championsFileName);
 
 // Windows-style attribute value: read-only 1, hidden 2, system 4 (never on Linux),
 // directory 16, archive 32 (a plain file that is not read-only still has it); -1 when missing.

@@ -1,10 +1,8 @@
-#include "game/champions_file.h"
+#include "files/champions_file.h"
 
 #include "build_settings.h"
 #include "platform/ansi_text.h"
-#include "platform/files.h"
-#include "platform/modal.h"
-#include "ui/words.h"
+#include "platform/file_system.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,10 +11,6 @@ namespace {
 
 QString PathOf(const QString& fileName) {
     return ProgramFolder() + fileName;
-}
-
-QString Quoted(const QString& fileName) {
-    return QStringLiteral(" \"") + fileName + QStringLiteral("\"!");
 }
 
 } // namespace
@@ -33,29 +27,17 @@ std::optional<ChampionsLines> ReadChampionsLines(const QString& fileName) {
     return SplitChampionsLines(std::string_view(bytes.constData(), size_t(bytes.size())));
 }
 
-bool ChampionsFileValid(const QString& fileName, ChampionsStatus& status,
-                        const std::function<void()>& closeOwner) {
+ChampionsFileCheck CheckChampionsFile(const QString& fileName, ChampionsStatus& status) {
     const QString path = PathOf(fileName);
     const QFileInfo info(path);
-    if (!info.exists() || !info.isFile()) {
-        Modal::ErrorBox(W(WCantFindFile) + Quoted(fileName));
-        if (closeOwner)
-            closeOwner();
-        return false;
-    }
+    if (!info.exists() || !info.isFile())
+        return ChampionsFileCheck::Missing;
     const auto lines = ReadChampionsLines(fileName);
-    if (!lines || !ChampionsLinesValid(*lines, kChampionsSignature1, kChampionsSignature2)) {
-        Modal::ErrorBox(W(WInvalidFile) + Quoted(fileName));
-        if (closeOwner)
-            closeOwner();
-        return false;
-    }
+    if (!lines || !ChampionsLinesValid(*lines, kChampionsSignature1, kChampionsSignature2))
+        return ChampionsFileCheck::Invalid;
     status.DistributionLabel = FromAnsi(ChampionsLabel(*lines));
     status.InvalidAttributes = InvalidAttributeValue(FileAttributeValue(path));
-    if (status.InvalidAttributes)
-        Modal::ErrorBox(W(WFile) + QLatin1Char(' ') + fileName + QLatin1Char(' ') +
-                        W(WInvalidAttributes));
-    return true;
+    return ChampionsFileCheck::Valid;
 }
 
 int ChampionScores(const QString& fileName, int& firstScore) {
@@ -67,11 +49,12 @@ int ChampionScores(const QString& fileName, int& firstScore) {
     return ChampionRowScore((*lines)[ChampionsRowCount - 1]);
 }
 
-int InsertChampion(const QString& name, int score, const QString& fileName,
-                   const ChampionsStatus& status) {
+ChampionEntry EnterChampion(const QString& name, int score, const QString& fileName,
+                            const ChampionsStatus& status) {
+    ChampionEntry entry;
     auto read = ReadChampionsLines(fileName);
     if (!read)
-        return 0;
+        return entry;
     ChampionsLines lines = *read;
     const std::string row = ChampionRow(ToAnsi(name), score);
     const int stored = ChampionRowScore(row);
@@ -84,18 +67,18 @@ int InsertChampion(const QString& name, int score, const QString& fileName,
         }
     }
     if (place == 0)
-        return 0;
+        return entry;
     for (int line = ChampionsRowCount; line > place; --line)
         lines[size_t(line - 1)] = lines[size_t(line - 2)];
     lines[size_t(place - 1)] = row;
     StampChampionsChecksum(lines);
 
+    entry.place = place;
     if (!status.InvalidAttributes) {
         const std::string bytes = JoinChampionsLines(lines);
-        if (!AtomicWriteFile(PathOf(fileName), QByteArray::fromStdString(bytes)))
-            Modal::ErrorBox(W(WCantWriteFile));
+        entry.writeFailed = !AtomicWriteFile(PathOf(fileName), QByteArray::fromStdString(bytes));
     }
-    return place;
+    return entry;
 }
 
 TopChampion ReadTopChampion(const QString& fileName) {
