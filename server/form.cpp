@@ -1,22 +1,10 @@
 #include "form.h"
 
+#include "ascii.h"
+
 #include "core/cp1251.h"
 
 namespace zentiro {
-
-namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-} // namespace
 
 std::string PercentDecode(std::string_view text) {
     std::string out;

@@ -259,15 +259,8 @@ class PhotoHandler(FTPHandler):
 def read_config(path):
     """Options of a config file as command-line arguments."""
     arguments = []
-    with open(path, encoding="utf-8") as config:
-        for number, line in enumerate(config, 1):
-            line = line.strip()
-            if not line or line.startswith("#"):
-                continue
-            if "=" not in line:
-                raise SystemExit("%s:%d: expected name = value" % (path, number))
-            name, value = (part.strip() for part in line.split("=", 1))
-            arguments += ["--" + name, value]
+    for name, value in read_settings(path).items():
+        arguments += ["--" + name, value]
     return arguments
 
 

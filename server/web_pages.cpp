@@ -1,5 +1,7 @@
 #include "web_pages.h"
 
+#include "ascii.h"
+
 #include "core/account_field_check.h"
 #include "core/countries.h"
 #include "core/cp1251.h"
@@ -18,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <initializer_list>
 #include <limits>
 #include <mutex>
 #include <shared_mutex>
@@ -82,16 +85,6 @@ constexpr std::uint32_t Uses(std::initializer_list<DataDomain> domains) {
 }
 
 // --- small pieces ------------------------------------------------------------------------------
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // Every "%" followed by two hex digits; anything else is not an address of ours.
 std::optional<std::string> StrictPercentDecode(std::string_view text) {
@@ -753,6 +746,21 @@ struct WebPages::Impl {
         return html;
     }
 
+    // A ranking table's opening up to its first row: one column head per class and word.
+    static std::string
+    RankingHead(const char* kind, Lang lang,
+                std::initializer_list<std::pair<const char*, const WebWord*>> columns) {
+        std::string html = std::string("<table class=\"ranking ") + kind + "\">\n<thead><tr>";
+        for (const auto& [cls, word] : columns) {
+            html += "<th scope=\"col\" class=\"";
+            html += cls;
+            html += "\">";
+            html += Escape((*word)[lang], HtmlContext::Text);
+            html += "</th>";
+        }
+        return html + "</tr></thead>\n<tbody>\n";
+    }
+
     // --- World Top Ten ---
 
     std::string EditionSwitch(const Context& ctx, std::int32_t gid) const {
@@ -787,18 +795,12 @@ struct WebPages::Impl {
             main += "<p class=\"empty\">" + Escape(words::NoEntries[lang], HtmlContext::Text) +
                     "</p>\n";
         } else {
-            main += "<table class=\"ranking world\">\n<thead><tr><th scope=\"col\" "
-                    "class=\"place\">" +
-                    Escape(words::Place[lang], HtmlContext::Text) +
-                    "</th><th scope=\"col\" class=\"nick\">" +
-                    Escape(words::Nick[lang], HtmlContext::Text) +
-                    "</th><th scope=\"col\" class=\"where\">" +
-                    Escape(words::City[lang], HtmlContext::Text) +
-                    "</th><th scope=\"col\" class=\"score\">" +
-                    Escape(words::Score[lang], HtmlContext::Text) +
-                    "</th><th scope=\"col\" class=\"version\">" +
-                    Escape(words::Version[lang], HtmlContext::Text) +
-                    "</th></tr></thead>\n<tbody>\n";
+            main += RankingHead("world", lang,
+                                {{"place", &words::Place},
+                                 {"nick", &words::Nick},
+                                 {"where", &words::City},
+                                 {"score", &words::Score},
+                                 {"version", &words::Version}});
             std::int64_t place = 0;
             for (const WorldRow& row : rows) {
                 ++place;
@@ -822,16 +824,11 @@ struct WebPages::Impl {
 
     std::string ClubTable(const Context& ctx, const std::vector<ClubRow>& rows) const {
         const Lang lang = ctx.lang;
-        std::string html = "<table class=\"ranking club\">\n<thead><tr><th scope=\"col\" "
-                           "class=\"place\">" +
-                           Escape(words::Place[lang], HtmlContext::Text) +
-                           "</th><th scope=\"col\" class=\"nick\">" +
-                           Escape(words::Nick[lang], HtmlContext::Text) +
-                           "</th><th scope=\"col\" class=\"where\">" +
-                           Escape(words::City[lang], HtmlContext::Text) +
-                           "</th><th scope=\"col\" class=\"score\">" +
-                           Escape(words::Rating[lang], HtmlContext::Text) +
-                           "</th></tr></thead>\n<tbody>\n";
+        std::string html = RankingHead("club", lang,
+                                       {{"place", &words::Place},
+                                        {"nick", &words::Nick},
+                                        {"where", &words::City},
+                                        {"score", &words::Rating}});
         std::int64_t place = 0;
         for (const ClubRow& row : rows) {
             ++place;
