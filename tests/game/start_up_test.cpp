@@ -18,6 +18,7 @@
 #include "platform/sound.h"
 #include "state/language_index.h"
 #include "state/program_state.h"
+#include "support/child_checks.h"
 #include "support/enciphered.h"
 #include "support/test_http_server.h"
 #include "ui/about_window.h"
@@ -121,36 +122,6 @@ protected:
     std::vector<std::string> log;
 };
 
-// Whether a libcurl file is mapped into this process.
-bool CurlMapped() {
-    std::ifstream maps("/proc/self/maps");
-    for (std::string line; std::getline(maps, line);) {
-        const auto slash = line.rfind('/');
-        if (slash != std::string::npos && line.compare(slash + 1, 7, "libcurl") == 0)
-            return true;
-    }
-    return false;
-}
-
-// Failed checks are told on stderr (which the parent shows) and end the child with status 1.
-class Checks {
-public:
-    void operator()(bool ok, const char* what) {
-        if (!ok) {
-            std::fprintf(stderr, "FAILED: %s\n", what);
-            ++failures_;
-        }
-    }
-    [[noreturn]] void Exit() const {
-        std::fflush(stderr);
-        // No clean-up of the server's threads: the process is done.
-        std::_Exit(failures_ == 0 ? 0 : 1);
-    }
-
-private:
-    int failures_ = 0;
-};
-
 // Notes whether libcurl is mapped as the first paint begins and once it is done.
 class FirstPaintWatch : public QObject {
 public:
@@ -162,9 +133,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && !painted) {
             painted = true;
-            mappedBefore = CurlMapped();
+            mappedBefore = !MappedCurl().empty();
             // Queued ahead of what the paint itself queues: the steps after the intro.
-            QTimer::singleShot(0, this, [this] { mappedAfter = CurlMapped(); });
+            QTimer::singleShot(0, this, [this] { mappedAfter = !MappedCurl().empty(); });
         }
         return QObject::eventFilter(watched, event);
     }
@@ -178,11 +149,11 @@ TEST_F(StartUpTest, TheNetworkLibraryIsLoadedByThePathListFetchAfterTheFirstFram
     EXPECT_EXIT(
         {
             Checks check;
-            check(!CurlMapped(), "libcurl is mapped at start");
+            check(MappedCurl().empty(), "libcurl is mapped at start");
             ProgramState program;
             ServiceSession session(program, Enciphered(server.Url("/paths.txt"), kEndpointKey));
             StartUp startUp(program, session);
-            check(!CurlMapped(), "libcurl is mapped once the windows are made");
+            check(MappedCurl().empty(), "libcurl is mapped once the windows are made");
             FirstPaintWatch watch;
             startUp.MainWindow().installEventFilter(&watch);
             bool done = false;
@@ -197,7 +168,7 @@ TEST_F(StartUpTest, TheNetworkLibraryIsLoadedByThePathListFetchAfterTheFirstFram
             check(!watch.mappedAfter, "libcurl is mapped by the first paint");
             check(Log() == std::vector<std::string>{"path list", "statistics"},
                   "the start-up's requests did not reach the server");
-            check(CurlMapped(), "the requests did not map libcurl");
+            check(!MappedCurl().empty(), "the requests did not map libcurl");
             check.Exit();
         },
         testing::ExitedWithCode(0), "");

@@ -11,6 +11,7 @@
 #include "platform/ftp_client.h"
 #include "platform/http_client.h"
 #include "state/program_state.h"
+#include "support/child_checks.h"
 #include "support/enciphered.h"
 #include "support/test_http_server.h"
 
@@ -40,40 +41,6 @@
 #include <vector>
 
 namespace {
-
-// The libcurl files mapped into this process.
-std::set<std::string> MappedCurl() {
-    std::ifstream maps("/proc/self/maps");
-    std::set<std::string> files;
-    for (std::string line; std::getline(maps, line);) {
-        const auto slash = line.find('/');
-        if (slash == std::string::npos)
-            continue;
-        const std::string path = line.substr(slash);
-        if (path.substr(path.rfind('/') + 1).starts_with("libcurl"))
-            files.insert(path);
-    }
-    return files;
-}
-
-// Failed checks are told on stderr (which the parent shows) and end the child with status 1.
-class Checks {
-public:
-    void operator()(bool ok, const char* what) {
-        if (!ok) {
-            std::fprintf(stderr, "FAILED: %s\n", what);
-            ++failures_;
-        }
-    }
-    [[noreturn]] void Exit() const {
-        std::fflush(stderr);
-        // No clean-up of the servers' threads: the process is done.
-        std::_Exit(failures_ == 0 ? 0 : 1);
-    }
-
-private:
-    int failures_ = 0;
-};
 
 const char PathListDocument[] = "WTGamesPatt=Wmoved#StatPath=Smoved#";
 
